@@ -53,7 +53,9 @@ void BannerRotation::OnIndicatorClick(int index) {
   SetTimer(window_, kTimerBannerRotate, kRotatePeriodMs, nullptr);
 }
 
-void BannerRotation::Stop() { KillTimer(window_, kTimerBannerRotate); }
+void BannerRotation::Stop() {
+  if (KillTimer(window_, kTimerBannerRotate)) LOG_INFO("banner rotation stopped");
+}
 
 bool BannerRotation::ShowBanner(int index) {
   SkinUI::CControlUI* banner = manager_.FindControl(L"banner");

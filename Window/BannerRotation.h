@@ -28,6 +28,7 @@ class BannerRotation {
   void ShowNextBanner();
   // A click on a control with "imageIndex": that picture now, and a full period to the next.
   void OnIndicatorClick(int index);
+  // Ends the rotation (the finished page keeps its banner); logged when it was running.
   void Stop();
 
  private:

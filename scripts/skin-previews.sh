@@ -3,16 +3,21 @@
 # (skin_ui/preview) under Wine in the test world with the faces the test prefix links in: every
 # page, dialog and state in English and Arabic, and page 0 (with the installation tips shown)
 # and both dialogs in all 14 languages. Each picture has its report beside it (the controls'
-# rectangles and how every text fits), and CUT lines are listed at the end.
-# Output: build/<preset>/skin-previews/<language>/<window>-<state>.png and .txt
+# rectangles and how every text fits), and CUT lines are listed at the end. Then the real
+# window: the flow tests that photograph the setup as a user drives it (each page and state, each
+# prompt and dialog, English and Arabic) run, and their captures are copied beside the previews.
+# Output: build/<preset>/skin-previews/<language>/<window>-<state>.png and .txt, and
+# build/<preset>/skin-previews/window/<state>.png
 # Usage: scripts/skin-previews.sh      (the 32-bit build where Wine can run it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != --inside ]; then
   source scripts/windows-preset.sh
-  build_windows_tools skin_preview browser_standin product_setup_standin
+  build_windows_tools skin_preview browser_standin product_setup_standin setup_flow_window_test
   export PREVIEW_PROGRAM=$PWD/build/$windows_preset/bin/skin_preview.exe
+  export FLOW_PROGRAM=$PWD/build/$windows_preset/bin/setup_flow_window_test.exe
+  export FLOW_PICTURES=$PWD/build/$windows_preset/flow
   export PREVIEW_OUT=$PWD/build/$windows_preset/skin-previews
   exec unshare --net -- tests/harness/run-in-namespace.sh bash "$0" --inside
 fi
@@ -78,6 +83,31 @@ for language in $languages; do
   [ "$language" = English ] || [ "$language" = Arabic ] && continue
   for entry in "${every_language[@]}"; do render "$language" "$entry"; count=$((count + 1)); done
 done
+
+# The real window's captures: the flow tests that take them (tests/window/win32/SetupFlowTest.cpp).
+photographing=(
+  SetupFlowTest.FirstPageLicenceBoxGatesInstallAndCustomiseGrowsTheWindowBy75
+  SetupFlowTest.RefusedPathsShowTheRedLineAndStartNothing
+  SetupFlowTest.InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndStartsTheProduct
+  SetupFlowTest.StopDoesNothingWhileTheInstallerRuns
+  SetupFlowTest.AFailedFreeSpaceQueryLeavesTheProgressPageAtZeroAndQuittingWorks
+  'Languages/ProgressBarTest.*'
+  SetupFlowTest.FailedDownloadAsksAbortRetryIgnoreAndIgnoreOpensTheAddressAndGoesBack
+  SetupFlowTest.InArabicTheFailurePromptAndTheQuitQuestionReadFromTheRight
+  SetupFlowTest.ClosingWhileDownloadingAsksTheBusyQuestionNoResumesYesEnds
+  SetupFlowTest.StopThenYesEndsTheSetupAndKeepsThePartialDownloadForLater
+  SetupFlowTest.RunningProductIsEndedAfterOkAndTheInstallationGoesOn
+  SetupFlowTest.AnInstallerThatCannotStartIsReportedAndTheFirstPageComesBack
+  SetupFlowTest.TooLittleRoomShowsTheDiskDialogWhoseCloseEndsTheSetup
+)
+rm -rf "$FLOW_PICTURES"
+mkdir -p "$PREVIEW_OUT/window"
+filter=$(IFS=:; echo "${photographing[*]}")
+"$NEXVALE_WINE" "$FLOW_PROGRAM" --gtest_filter="$filter" > "$PREVIEW_OUT/window/flow-tests.log" 2>&1 \
+  || { echo "the flow tests that photograph the window failed: see $PREVIEW_OUT/window/flow-tests.log" >&2; exit 1; }
+cp "$FLOW_PICTURES"/*.png "$PREVIEW_OUT/window/"
+count=$((count + $(find "$PREVIEW_OUT/window" -name '*.png' | wc -l)))
+
 echo "$count pictures in $PREVIEW_OUT"
 cut=$(grep -r -P '^fit\t.*\tCUT\t' "$PREVIEW_OUT" --include='*.txt' || true)
 if [ -n "$cut" ]; then echo "texts that do not fit with the margin:"; echo "$cut"; else echo "every text fits"; fi

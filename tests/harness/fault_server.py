@@ -10,6 +10,7 @@ do afterwards in the query:
       keep             send the bytes, then read the next request on the same connection
       reset            send the bytes, wait half a second, then reset the connection
       stall            send the bytes, then stay silent until the client goes (at most 30 s)
+      late             wait three seconds, then send the bytes and close
   GET /echo            answer 200 with the request head received as the body, then close
 
 A ranged file for the range downloader's tests: SIZE bytes, byte i being
@@ -50,6 +51,7 @@ import time
 import urllib.parse
 
 STALL_SECONDS = 30
+LATE_SECONDS = 3
 RESET_DELAY_SECONDS = 0.5
 MAX_HEAD = 64 * 1024
 
@@ -205,6 +207,8 @@ class Handler(socketserver.BaseRequestHandler):
             if not path.startswith("/raw/"):
                 conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                 return
+            if action == "late":
+                time.sleep(LATE_SECONDS)
             conn.sendall(urllib.parse.unquote_to_bytes(path[len("/raw/"):]))
             if action == "keep":
                 continue

@@ -10,7 +10,8 @@
 //                                            "button ID LEFT TOP RIGHT BOTTOM" (screen) per button
 //   harness_tool choose-folder PATH SECONDS  wait for the system's folder chooser ("#32770"
 //                                            with a tree view), select PATH in it and press OK;
-//                                            the path "-" presses Cancel instead
+//                                            the path "-" presses Cancel instead; fails (and
+//                                            presses Cancel) when the tree does not select PATH
 //   harness_tool map-drive LETTER UNIXPATH   map a drive letter to a Unix folder as the prefix's
 //                                            configuration does (through the mount manager, so
 //                                            every program sees the drive); "-" unmaps it
@@ -163,9 +164,50 @@ BOOL CALLBACK FindChooser(HWND window, LPARAM data) {
   return FALSE;
 }
 
+// The text of the tree's selected item, read through memory in the chooser's process; empty
+// when nothing is selected or it cannot be read.
+std::wstring SelectedItemText(HANDLE process, HWND tree) {
+  const auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!selected) return L"";
+  struct ItemAndText {
+    TVITEMW item;
+    wchar_t text[MAX_PATH];
+  };
+  auto* remote = static_cast<ItemAndText*>(
+      VirtualAllocEx(process, nullptr, sizeof(ItemAndText), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!remote) return L"";
+  ItemAndText local{};
+  local.item.mask = TVIF_TEXT;
+  local.item.hItem = selected;
+  local.item.pszText = remote->text;
+  local.item.cchTextMax = MAX_PATH;
+  std::wstring text;
+  if (WriteProcessMemory(process, remote, &local, sizeof(local), nullptr) &&
+      SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&remote->item)) &&
+      ReadProcessMemory(process, remote, &local, sizeof(local), nullptr)) {
+    local.text[MAX_PATH - 1] = L'\0';
+    text = local.text;
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return text;
+}
+
+// The name the chooser's tree shows for a folder: its last name, or for a root its drive ("Q:").
+std::wstring ShownName(std::wstring path) {
+  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  const std::size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+std::wstring Lowered(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
 // The chooser's tree has no coordinates a test could know beforehand, so the folder is selected
 // the way the chooser's own owner may select one: its BFFM_SETSELECTION message, with the path
-// written into the chooser's process; then OK. The test checks the folder the program received.
+// written into the chooser's process; then OK, once the tree shows the folder selected (the
+// message answers nothing a caller can rely on). The test checks the folder the program received.
 int ChooseFolder(const wchar_t* path, int seconds) {
   ChooserSearch found;
   for (int i = 0; i < seconds * 10 && !found.chooser; ++i) {
@@ -183,7 +225,7 @@ int ChooseFolder(const wchar_t* path, int seconds) {
   }
   DWORD processId = 0;
   GetWindowThreadProcessId(found.chooser, &processId);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, processId);
   if (!process) {
     std::fwprintf(stderr, L"cannot open the chooser's process (%lu)\n", GetLastError());
     return 1;
@@ -192,9 +234,28 @@ int ChooseFolder(const wchar_t* path, int seconds) {
   void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   int result = 1;
   if (remote && WriteProcessMemory(process, remote, path, bytes, nullptr)) {
-    SendMessageW(found.chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote));
-    PostMessageW(found.chooser, WM_COMMAND, IDOK, 0);
-    result = 0;
+    std::wstring selected;
+    const auto shown = [&] {
+      selected = SelectedItemText(process, found.tree);
+      return Lowered(selected).find(Lowered(ShownName(path))) != std::wstring::npos;
+    };
+    // Wine's tree now and then stays at its root for a deep folder: the selection is asked again.
+    bool selectedPath = false;
+    for (int attempt = 0; attempt < 3 && !selectedPath; ++attempt) {
+      SendMessageW(found.chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote));
+      selectedPath = shown();
+      for (int i = 0; i < 10 && !selectedPath; ++i) {
+        Sleep(100);
+        selectedPath = shown();
+      }
+    }
+    if (selectedPath) {
+      PostMessageW(found.chooser, WM_COMMAND, IDOK, 0);
+      result = 0;
+    } else {
+      std::fwprintf(stderr, L"the chooser did not select %ls: its selected item is \"%ls\"\n", path, selected.c_str());
+      PostMessageW(found.chooser, WM_COMMAND, IDCANCEL, 0);
+    }
   } else {
     std::fwprintf(stderr, L"cannot write the path into the chooser's process (%lu)\n", GetLastError());
   }

@@ -15,13 +15,19 @@ bool ChildProcess::Start(const std::wstring& executable, const std::wstring& arg
                         &info_) != FALSE;
 }
 
+bool ChildProcess::Adopt(DWORD processId) {
+  info_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, processId);
+  info_.dwProcessId = processId;
+  return info_.hProcess != nullptr;
+}
+
 ChildProcess::~ChildProcess() {
   if (!info_.hProcess) return;
   if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
     TerminateProcess(info_.hProcess, 1);
     WaitForSingleObject(info_.hProcess, 5000);
   }
-  CloseHandle(info_.hThread);
+  if (info_.hThread) CloseHandle(info_.hThread);
   CloseHandle(info_.hProcess);
 }
 

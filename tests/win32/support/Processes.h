@@ -14,6 +14,8 @@ class ChildProcess {
   bool Start(const std::wstring& executable, const std::wstring& arguments = L"");
   ~ChildProcess();
 
+  // Watches a running process another program started, as if it had been started here.
+  bool Adopt(DWORD processId);
   // Waits until the process has finished starting up and waits for input (its message loop is
   // idle): a window found by title may still be inside its creation before that.
   bool WaitUntilIdle(DWORD timeoutMs);

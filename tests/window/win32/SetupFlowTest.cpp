@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,7 +34,10 @@ using mappeddrive::MappedDrive;
 using previewrects::PreviewRects;
 using testsupport::ChildProcess;
 
-const std::wstring kTitle = L"Vandrel Data Recovery Setup";
+// The setup's title (of its window and its message boxes) in the languages the tests run in.
+std::wstring TitleIn(const std::wstring& language) {
+  return language == L"Arabic" ? L"إعداد Vandrel Data Recovery" : L"Vandrel Data Recovery Setup";
+}
 constexpr DWORD kStartMs = 30000;
 constexpr int kFlowMs = 60000;
 
@@ -48,6 +53,10 @@ std::wstring MessageText(HWND box) {
   GetDlgItemTextW(box, 0xFFFF, text, 512);
   return text;
 }
+
+// Whether a message box was asked for with the right-to-left flags (MB_RIGHT, MB_RTLREADING):
+// Wine answers them by mirroring the box's whole layout.
+bool ReadsFromTheRight(HWND box) { return (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0; }
 
 // The maker site's installer is away for the test's time (the download answers 404), or
 // replaced by another file of the site's installer folder ("refused\\unsigned.exe").
@@ -103,6 +112,13 @@ class SlowDownload : Redirect {
   static constexpr char kAddress[] = "https://localhost/slow-site/data-recovery/vandrel-for-win.exe";
 };
 
+// One that lasts four times as long (16 KiB/s per connection), so the bar moves in small steps.
+class SlowerDownload : Redirect {
+ public:
+  SlowerDownload() : Redirect("producturl-redirect-slower") {}
+  static constexpr char kAddress[] = "https://localhost/slower-site/data-recovery/vandrel-for-win.exe";
+};
+
 class SetupFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,11 +143,38 @@ class SetupFlowTest : public ::testing::Test {
 
   // Starts the setup (or a build of it with other skins) and waits for its first page.
   void Start(const wchar_t* executable = L"VandrelSetup-local.exe") {
-    ASSERT_TRUE(setup_.Start(testsupport::BuildBinFolder() + executable));
-    window_ = testsupport::WaitForWindow(kTitle, kStartMs);
+    if (language_ == L"Arabic") {
+      StartInArabic(testsupport::BuildBinFolder() + executable);
+    } else {
+      ASSERT_TRUE(setup_.Start(testsupport::BuildBinFolder() + executable));
+      window_ = testsupport::WaitForWindow(TitleIn(language_), kStartMs);
+    }
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(setup_.WaitUntilIdle(kStartMs));
     ASSERT_TRUE(realinput::WaitForeground(window_, 10000));
+  }
+
+  // Wine makes the user's interface language from a program's Unix locale, which a Windows parent
+  // cannot set (the Windows environment's LC_ALL does not reach it): the setup is started from
+  // the Unix side with an Arabic locale and watched through its window's process.
+  void StartInArabic(const std::wstring& executable) {
+    std::wstring line = L"/usr/bin/env LC_ALL=ar_SA.UTF-8 " + mappeddrive::Env(L"NEXVALE_WINE") + L" " +
+                        previewrects::Quoted(executable);
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION launcher{};
+    ASSERT_TRUE(CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &launcher))
+        << GetLastError();
+    CloseHandle(launcher.hThread);
+    CloseHandle(launcher.hProcess);
+    window_ = testsupport::WaitForWindow(TitleIn(language_), kStartMs);
+    ASSERT_NE(window_, nullptr) << "no Arabic setup window";
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window_, &processId);
+    ASSERT_TRUE(setup_.Adopt(processId));
   }
 
   // Starts the setup, clicks Install and waits for the message box the flow shows.
@@ -148,7 +191,7 @@ class SetupFlowTest : public ::testing::Test {
   void Click(const std::wstring& control, Layout layout = Layout::kFirstPage) {
     auto& rects = layouts_[layout];
     if (rects.empty())
-      rects = PreviewRects(L"main", L"English", layout == Layout::kProgressPage ? 1 : 0,
+      rects = PreviewRects(L"main", language_, layout == Layout::kProgressPage ? 1 : 0,
                            layout == Layout::kCustomise ? std::vector<std::wstring>{L"panel"} : std::vector<std::wstring>{});
     const auto found = rects.find(control);
     ASSERT_NE(found, rects.end()) << encoding::WideToUtf8(control);
@@ -160,7 +203,7 @@ class SetupFlowTest : public ::testing::Test {
   // Clicks a control twice in quick succession.
   void DoubleClick(const std::wstring& control) {
     auto& rects = layouts_[Layout::kFirstPage];
-    if (rects.empty()) rects = PreviewRects(L"main", L"English", 0);
+    if (rects.empty()) rects = PreviewRects(L"main", language_, 0);
     const RECT& r = rects.at(control);
     POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(window_, &at);
@@ -194,7 +237,8 @@ class SetupFlowTest : public ::testing::Test {
   HWND WaitForMessageBox(int ms = kFlowMs) {
     HWND box = nullptr;
     realinput::PumpUntil(
-        [&] { return (box = FindWindowW(L"#32770", kTitle.c_str())) != nullptr && IsWindowVisible(box); }, ms);
+        [&] { return (box = FindWindowW(L"#32770", TitleIn(language_).c_str())) != nullptr && IsWindowVisible(box); },
+        ms);
     if (box) realinput::WaitForeground(box, 5000);
     return box;
   }
@@ -212,7 +256,7 @@ class SetupFlowTest : public ::testing::Test {
   void AnswerDialog(const wchar_t* skin, const std::wstring& button) {
     HWND dialog = WaitForDialog(skin, 20000);
     ASSERT_NE(dialog, nullptr) << "no " << encoding::WideToUtf8(skin);
-    const auto rects = PreviewRects(skin, L"English");
+    const auto rects = PreviewRects(skin, language_);
     ASSERT_EQ(rects.count(button), 1u);
     const RECT& r = rects.at(button);
     POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -239,8 +283,8 @@ class SetupFlowTest : public ::testing::Test {
   }
 
   // Waits until the slow download has run for a while.
-  void WaitForSlowDownload() {
-    ASSERT_TRUE(WaitForLog(std::string("get redirect Url:") + SlowDownload::kAddress)) << log_->Text();
+  void WaitForSlowDownload(const char* address = SlowDownload::kAddress) {
+    ASSERT_TRUE(WaitForLog(std::string("get redirect Url:") + address)) << log_->Text();
     ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading"));
     realinput::PumpUntil([] { return false; }, 2000);
     ASSERT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the download was not slow";
@@ -283,6 +327,7 @@ class SetupFlowTest : public ::testing::Test {
     return testsupport::PathExists(record) ? testsupport::ReadFileBytes(record) : "";
   }
 
+  std::wstring language_ = L"English";  // set before Start
   ChildProcess setup_;
   HWND window_ = nullptr;
   std::map<Layout, std::map<std::wstring, RECT>> layouts_;
@@ -372,6 +417,7 @@ TEST_F(SetupFlowTest, FailedDownloadAsksAbortRetryIgnoreAndIgnoreOpensTheAddress
             L"Network error. Please check your network settings.\n\nClick Abort to cancel installation, Retry to "
             L"try again, or Ignore to download via browser.")
       << encoding::WideToUtf8(MessageText(failure));
+  EXPECT_FALSE(ReadsFromTheRight(failure));
   EXPECT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBA" "Failed"));
   Answer(failure, IDIGNORE);
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
@@ -391,6 +437,33 @@ TEST_F(SetupFlowTest, FailedDownloadAsksAbortRetryIgnoreAndIgnoreOpensTheAddress
   Key(L"alt+F4");
   quit = WaitForMessageBox(20000);
   ASSERT_NE(quit, nullptr);
+  Answer(quit, IDYES);
+  EXPECT_EQ(ExitCode(), 0u);
+}
+
+TEST_F(SetupFlowTest, InArabicTheFailurePromptAndTheQuitQuestionReadFromTheRight) {
+  language_ = L"Arabic";
+  InstallerAway away;
+  ASSERT_TRUE(away.moved());
+  Start();
+  Photograph(L"first-page-Arabic");
+  Click(L"btn_install");
+  HWND failure = WaitForMessageBox();
+  ASSERT_NE(failure, nullptr) << log_->Text();
+  EXPECT_EQ(MessageText(failure),
+            L"خطأ في الشبكة. يرجى التحقق من إعدادات الشبكة.\n\nانقر فوق «إحباط» لإلغاء التثبيت، أو «إعادة المحاولة» "
+            L"للمحاولة مرة أخرى، أو «تجاهل» للتنزيل عبر المستعرض.")
+      << encoding::WideToUtf8(MessageText(failure));
+  EXPECT_TRUE(ReadsFromTheRight(failure));
+  PhotographBox(failure, L"prompt-download-failed-Arabic");
+  Answer(failure, IDIGNORE);
+  ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
+  Key(L"alt+F4");
+  HWND quit = WaitForMessageBox(20000);
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(MessageText(quit), L"هل تريد بالتأكيد الخروج؟");
+  EXPECT_TRUE(ReadsFromTheRight(quit));
+  PhotographBox(quit, L"prompt-quit-first-page-Arabic");
   Answer(quit, IDYES);
   EXPECT_EQ(ExitCode(), 0u);
 }
@@ -499,6 +572,9 @@ TEST_F(SetupFlowTest, StopThenYesEndsTheSetupAndKeepsThePartialDownloadForLater)
   Click(L"btn_install");
   WaitForSlowDownload();
   Click(L"btn_stop", Layout::kProgressPage);
+  HWND question = WaitForDialog(L"WinStopInstallBox");
+  ASSERT_NE(question, nullptr);
+  PhotographBox(question, L"dialog-stop");
   AnswerDialog(L"WinStopInstallBox", L"btn_stop_ok");
   EXPECT_EQ(ExitCode(20000), 0u);
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
@@ -585,8 +661,8 @@ constexpr LONGLONG kMegabyte = 1024 * 1024;
 // How many message boxes of the setup are open.
 int OpenMessageBoxes() {
   int count = 0;
-  for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", kTitle.c_str()); box;
-       box = FindWindowExW(nullptr, box, L"#32770", kTitle.c_str()))
+  for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", TitleIn(L"English").c_str()); box;
+       box = FindWindowExW(nullptr, box, L"#32770", TitleIn(L"English").c_str()))
     ++count;
   return count;
 }
@@ -735,29 +811,37 @@ TEST_F(SetupFlowTest, RefusedPathsShowTheRedLineAndStartNothing) {
   Click(L"btn_install");
   EXPECT_TRUE(WaitForLog("install path refused: its drive or parent folder does not exist: Q:\\")) << log_->Text();
 
+  // A folder of 259 characters: 260 with the separator the setup appends.
+  testsupport::TempFolder deep(L"deep");
+  std::wstring folder = deep.path().substr(0, deep.path().size() - 1);
+  while (folder.size() < 259) {
+    folder += L"\\" + std::wstring(std::min<std::size_t>(200, 259 - folder.size() - 1), L'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << GetLastError();
+  }
+  ASSERT_EQ(folder.size(), 259u);
+  ChooseInstallFolder(folder);
+  Click(L"btn_install");
+  EXPECT_TRUE(WaitForLog("install path refused: longer than 259 characters with its final separator: " +
+                         encoding::WideToUtf8(folder)))
+      << log_->Text();
+
   EXPECT_EQ(log_->Text().find("sel path end"), std::string::npos);
   EXPECT_EQ(log_->Text().find("UpdateWindowSate:kWindow_Downloading"), std::string::npos);
 }
 
-// The banner feed of the local build and its three solid pictures, served while the object
-// lives; the setup's cache of earlier runs is emptied first.
+// The banner feed of the local build and its pictures (PNG files), served while the object
+// lives as banners/window/1.png, 2.png, ...; the setup's cache of earlier runs is emptied first.
 class ServedBanners {
  public:
-  ServedBanners() {
-    for (int n = 1; n <= 3; ++n) DeleteFileW((CacheFolder() + L"pr_" + std::to_wstring(n) + L".png").c_str());
-    const struct {
-      const char* name;
-      uint8_t red, green, blue;
-    } pictures[] = {{"red", 255, 0, 0}, {"green", 0, 255, 0}, {"blue", 0, 0, 255}};
+  explicit ServedBanners(const std::vector<std::string>& pictures) {
     std::string list;
-    for (const auto& picture : pictures) {
-      std::vector<uint8_t> rgba;
-      for (int i = 0; i < 650 * 290; ++i) rgba.insert(rgba.end(), {picture.red, picture.green, picture.blue, 255});
-      const std::string png = skintest::EncodePng(650, 290, rgba);
-      const std::string name = std::string("banners/window/") + picture.name + ".png";
-      testsupport::ServeFile(name, png);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const std::wstring number = std::to_wstring(i + 1);
+      DeleteFileW((CacheFolder() + L"pr_" + number + L".png").c_str());
+      const std::string name = "banners/window/" + std::to_string(i + 1) + ".png";
+      testsupport::ServeFile(name, pictures[i]);
       const std::wstring digestFile = scratch_.path() + L"digest";
-      testsupport::WriteFileBytes(digestFile, png);
+      testsupport::WriteFileBytes(digestFile, pictures[i]);
       list += (list.empty() ? "" : ",") + std::string("{\"url\":\"https://localhost/") + name + "\",\"md5\":\"" +
               GetFileMd5(digestFile) + "\"}";
     }
@@ -765,6 +849,25 @@ class ServedBanners {
   }
   ~ServedBanners() { DeleteFileW((Www() + L"\\downloader\\carousel").c_str()); }
   static std::wstring CacheFolder() { return WorkFolder() + L"language\\English\\"; }
+
+  // Solid red, green and blue banners, for tests that tell them apart by a pixel.
+  static std::vector<std::string> Solid() {
+    std::vector<std::string> pictures;
+    for (const std::array<uint8_t, 3> colour : {std::array<uint8_t, 3>{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}) {
+      std::vector<uint8_t> rgba;
+      for (int i = 0; i < 650 * 290; ++i) rgba.insert(rgba.end(), {colour[0], colour[1], colour[2], 255});
+      pictures.push_back(skintest::EncodePng(650, 290, rgba));
+    }
+    return pictures;
+  }
+  // The maker site's promotional banners (scripts/make_demo_banners.py).
+  static std::vector<std::string> Promotional() {
+    std::vector<std::string> pictures;
+    for (int n = 1; n <= 3; ++n)
+      pictures.push_back(testsupport::ReadFileBytes(encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) +
+                                                    L"/tests/harness/demo-banners/banner" + std::to_wstring(n) + L".png"));
+    return pictures;
+  }
 
  private:
   testsupport::TempFolder scratch_{L"banners"};
@@ -803,22 +906,100 @@ std::string Describe(const std::vector<Change>& changes) {
   return seen;
 }
 
-TEST_F(SetupFlowTest, TheBarFillsFromTheLeftWhileDownloading) {
-  SlowDownload slow;
+// The middle row of the progress bar on the screen, its rounded ends left out: for each pixel
+// whether it shows the brand's fill (72, 88, 236) rather than the grey track (228, 231, 238).
+std::vector<bool> BarFillRow(HWND window, const RECT& bar) {
+  POINT origin{bar.left + 4, (bar.top + bar.bottom) / 2};
+  ClientToScreen(window, &origin);
+  const int width = bar.right - bar.left - 8;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP row = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, row);
+  BitBlt(memory, 0, 0, width, 1, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  std::vector<bool> fill;
+  for (int x = 0; x < width; ++x) {
+    const uint32_t pixel = static_cast<const uint32_t*>(bits)[x];  // blue, green, red, unused
+    fill.push_back((pixel & 0xFF) > 200 && ((pixel >> 16) & 0xFF) < 120);
+  }
+  SelectObject(memory, old);
+  DeleteObject(row);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return fill;
+}
+
+int FilledPercent(const std::vector<bool>& row) {
+  return row.empty() ? 0 : static_cast<int>(std::count(row.begin(), row.end(), true) * 100 / row.size());
+}
+
+// Whether the fill is one run starting at the row's left end (or its right end).
+bool FilledFrom(std::vector<bool> row, bool fromRight) {
+  if (fromRight) std::reverse(row.begin(), row.end());
+  return std::is_sorted(row.begin(), row.end(), std::greater<bool>());
+}
+
+std::string Picture(const std::vector<bool>& row) {
+  std::string picture;
+  for (std::size_t x = 0; x < row.size(); x += 4) picture += row[x] ? '#' : '.';
+  return picture;
+}
+
+// The bar at about 45 % (a download about half done): filled from the left, or from the right
+// in a right-to-left language.
+class ProgressBarTest : public SetupFlowTest, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(ProgressBarTest, AtAboutFortyFivePercentTheFillRunsFromTheLanguagesSide) {
+  language_ = GetParam();
+  SlowerDownload slower;
   Start();
-  const RECT bar = PreviewRects(L"main", L"English", 1).at(L"progress_download");
-  POINT left{bar.left + 2, (bar.top + bar.bottom) / 2}, right{bar.right - 3, (bar.top + bar.bottom) / 2};
-  ClientToScreen(window_, &left);
-  ClientToScreen(window_, &right);
+  const RECT bar = PreviewRects(L"main", language_, 1).at(L"progress_download");
   Click(L"btn_install");
-  WaitForSlowDownload();
-  // The brand's fill (72, 88, 236) from the left, the grey track (228, 231, 238) at the right.
-  const auto fill = [](COLORREF p) { return GetBValue(p) > 200 && GetRValue(p) < 120; };
-  const auto track = [](COLORREF p) { return GetRValue(p) > 200 && GetGValue(p) > 200 && GetBValue(p) > 200; };
-  EXPECT_TRUE(realinput::PumpUntil([&] { return fill(ScreenPixel(left)); }, 20000)) << std::hex << ScreenPixel(left);
-  EXPECT_TRUE(track(ScreenPixel(right))) << std::hex << ScreenPixel(right);
-  Photograph(L"progress-page-downloading");
+  WaitForSlowDownload(SlowerDownload::kAddress);
+  std::vector<bool> row;
+  ASSERT_TRUE(realinput::PumpUntil(
+      [&] {
+        row = BarFillRow(window_, bar);
+        return FilledPercent(row) >= 40 && FilledPercent(row) <= 50;
+      },
+      60000))
+      << Picture(row);
+  EXPECT_TRUE(FilledFrom(row, language_ == L"Arabic")) << Picture(row);
+  Photograph(L"progress-page-45-" + language_);
   EXPECT_EQ(ExitCode(120000), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProgressBarTest, ::testing::Values(L"English", L"Arabic"),
+                         [](const auto& info) { return encoding::WideToUtf8(info.param); });
+
+// The size of the installer is asked for three seconds; the drive goes meanwhile, so the
+// free-space query that follows fails.
+TEST_F(SetupFlowTest, AFailedFreeSpaceQueryLeavesTheProgressPageAtZeroAndQuittingWorks) {
+  MappedDrive going(L'Q', L"tmpfs 1024");
+  ASSERT_TRUE(going.ok());
+  Redirect late("producturl-redirect-late");
+  Start();
+  ChooseInstallFolder(L"Q:\\");
+  Click(L"btn_install");
+  ASSERT_TRUE(WaitForLog("get file size begin")) << log_->Text();
+  ASSERT_TRUE(going.Remove());
+  ASSERT_TRUE(WaitForLog("OnClickInstall\xA3\xBAGetFreeSize Failed")) << log_->Text();
+  EXPECT_TRUE(LoggedInOrder({"sel path:Q:\\", "get file size end", "get disk size begin", "get disk size end",
+                             "OnClickInstall\xA3\xBAGetFreeSize Failed"}));
+  realinput::PumpUntil([] { return false; }, 1500);
+  EXPECT_EQ(log_->Text().find("Download...."), std::string::npos) << log_->Text();
+  const RECT bar = PreviewRects(L"main", language_, 1).at(L"progress_download");
+  EXPECT_EQ(FilledPercent(BarFillRow(window_, bar)), 0);
+  Photograph(L"progress-page-no-free-space-figure");
+  Key(L"alt+F4");
+  HWND quit = WaitForMessageBox(20000);
+  ASSERT_NE(quit, nullptr);
+  Answer(quit, IDYES);
+  EXPECT_EQ(ExitCode(20000), 0u);
 }
 
 // The banner tests: the feed's three banners served, a download and an installation that last,
@@ -852,7 +1033,7 @@ class BannerFlowTest : public SetupFlowTest {
     return changes;
   }
 
-  ServedBanners banners_;
+  ServedBanners banners_{ServedBanners::Solid()};
   SlowDownload slow_;
   POINT middle_{}, thirdDot_{};
 };
@@ -871,6 +1052,9 @@ TEST_F(BannerFlowTest, BannersRotateEveryFourSecondsWhileTheSetupWorks) {
     EXPECT_EQ(changes[i].shown, order[i % 3]) << seen;
     EXPECT_NEAR(static_cast<double>(changes[i].at - changes[i - 1].at), 4000.0, 500.0) << seen;
   }
+  // The finished page keeps its banner: the rotation's timer ends with the installation.
+  EXPECT_TRUE(WaitForLog("banner rotation stopped")) << log_->Text();
+  EXPECT_TRUE(LoggedInOrder({"InstallExeFinish", "banner rotation stopped"}));
   EXPECT_EQ(ExitCode(), 0u);
 }
 
@@ -888,6 +1072,66 @@ TEST_F(BannerFlowTest, AChoiceDotShowsItsBannerAtOnceAndTheNextAFullPeriodLater)
   EXPECT_EQ(changes[1].shown, Shown::kRed) << Describe(changes);
   EXPECT_NEAR(static_cast<double>(changes[1].at), 4000.0, 500.0) << Describe(changes);
   EXPECT_EQ(ExitCode(), 0u);
+}
+
+// The happy path with the maker site's promotional banners, one state after another, as the demo
+// (scripts/demo.sh) shows it: each step is printed ("demo: ...") and photographed
+// ("flow/demo-N-....png"). NEXVALE_DEMO_PAUSE_MS holds the first page that long for a viewer.
+class HappyPathTour : public SetupFlowTest {
+ protected:
+  void Step(const std::string& what, const std::wstring& picture) {
+    const std::wstring name = L"demo-" + std::to_wstring(++steps_) + L"-" + picture;
+    Photograph(name);
+    std::printf("demo: %d. %s (picture %s.png)\n", steps_, what.c_str(), encoding::WideToUtf8(name).c_str());
+    std::fflush(stdout);
+  }
+
+  // Waits until the banner shows the promotional picture whose probe colour is `rgb`.
+  bool WaitForBanner(COLORREF rgb, int ms) {
+    return realinput::PumpUntil(
+        [&] {
+          const COLORREF shown = ScreenPixel(probe_);
+          return std::abs(GetRValue(shown) - GetRValue(rgb)) + std::abs(GetGValue(shown) - GetGValue(rgb)) +
+                     std::abs(GetBValue(shown) - GetBValue(rgb)) <
+                 24;
+        },
+        ms);
+  }
+
+  POINT probe_{};
+  int steps_ = 0;
+};
+
+TEST_F(HappyPathTour, FromTheFirstPageToTheStartedProductWithPromotionalBanners) {
+  SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", L"8000");
+  ServedBanners banners(ServedBanners::Promotional());
+  SlowDownload slow;
+  Start();
+  // A point where the three pictures differ (their tinted discs): (560, 145) of the banner.
+  const RECT area = PreviewRects(L"main", language_, 1).at(L"banner");
+  probe_ = POINT{area.left + 560, area.top + 145};
+  ClientToScreen(window_, &probe_);
+  Step("the first page: licence ticked, Install", L"first-page");
+  realinput::PumpUntil([] { return false; }, _wtoi(mappeddrive::Env(L"NEXVALE_DEMO_PAUSE_MS").c_str()));
+
+  Click(L"btn_install");
+  ASSERT_TRUE(WaitForLog("get image finished.")) << log_->Text();
+  ASSERT_TRUE(WaitForBanner(RGB(201, 228, 240), 3000)) << "no first banner";
+  Step("downloading from the maker site; the feed's first banner", L"progress-banner-1");
+  ASSERT_TRUE(WaitForBanner(RGB(208, 213, 251), 6000)) << "no second banner";
+  Step("four seconds later the second banner", L"progress-banner-2");
+  ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Installing")) << log_->Text();
+  Step("the signed installer checked and running silently; its progress fills the bar from 90 %", L"installing");
+  ASSERT_TRUE(WaitForLog("InstallExeFinish")) << log_->Text();
+  Step("installed: the installed page opens, the product starts, the setup closes", L"finished");
+
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+  EXPECT_EQ(BrowserOpened(), "https://localhost/producturl?key=installed&pid=16&lang=english&custom=com_english");
+  for (const char* event : {"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"})
+    EXPECT_NE(collector_->Text().find(event), std::string::npos) << event;
+  std::printf("demo: the setup ended with exit code 0; the product stand-in runs; the collector received the three "
+              "events\n");
 }
 
 }  // namespace
