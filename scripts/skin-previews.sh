@@ -92,8 +92,7 @@ photographing=(
   SetupFlowTest.StopDoesNothingWhileTheInstallerRuns
   SetupFlowTest.AFailedFreeSpaceQueryLeavesTheProgressPageAtZeroAndQuittingWorks
   'Languages/ProgressBarTest.*'
-  SetupFlowTest.FailedDownloadAsksAbortRetryIgnoreAndIgnoreOpensTheAddressAndGoesBack
-  SetupFlowTest.InArabicTheFailurePromptAndTheQuitQuestionReadFromTheRight
+  'Languages/FailurePromptTest.*'
   SetupFlowTest.ClosingWhileDownloadingAsksTheBusyQuestionNoResumesYesEnds
   SetupFlowTest.StopThenYesEndsTheSetupAndKeepsThePartialDownloadForLater
   SetupFlowTest.RunningProductIsEndedAfterOkAndTheInstallationGoesOn

@@ -408,29 +408,44 @@ TEST_F(SetupFlowTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
   EXPECT_LT(installed, succeeded);
 }
 
-TEST_F(SetupFlowTest, FailedDownloadAsksAbortRetryIgnoreAndIgnoreOpensTheAddressAndGoesBack) {
+// The failed download's prompt and the first page's quit question, in English and (mirrored) in
+// Arabic.
+struct FailurePromptCase {
+  const wchar_t* language;
+  const wchar_t* failure;
+  const wchar_t* quit;
+};
+
+class FailurePromptTest : public SetupFlowTest, public ::testing::WithParamInterface<FailurePromptCase> {};
+
+TEST_P(FailurePromptTest, AbortRetryIgnoreAndIgnoreOpensTheAddressAndGoesBack) {
+  const FailurePromptCase& c = GetParam();
+  language_ = c.language;
+  const bool rightToLeft = language_ == L"Arabic";
   InstallerAway away;
   ASSERT_TRUE(away.moved());
-  HWND failure = InstallUntilMessageBox();
+  Start();
+  Photograph(L"first-page-" + language_);
+  Click(L"btn_install");
+  HWND failure = WaitForMessageBox();
   ASSERT_NE(failure, nullptr) << log_->Text();
-  EXPECT_EQ(MessageText(failure),
-            L"Network error. Please check your network settings.\n\nClick Abort to cancel installation, Retry to "
-            L"try again, or Ignore to download via browser.")
-      << encoding::WideToUtf8(MessageText(failure));
-  EXPECT_FALSE(ReadsFromTheRight(failure));
+  EXPECT_EQ(MessageText(failure), c.failure) << encoding::WideToUtf8(MessageText(failure));
+  EXPECT_EQ(ReadsFromTheRight(failure), rightToLeft);
   EXPECT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBA" "Failed"));
+  PhotographBox(failure, L"prompt-download-failed-" + language_);
   Answer(failure, IDIGNORE);
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
   EXPECT_EQ(BrowserOpened(), "https://localhost/data-recovery/vandrel-for-win.exe");
   EXPECT_TRUE(LoggedInOrder({"UpdateWindowSate:kWindow_Downloading", "UpdateWindowSate:kWindow_Init"}));
-  Photograph(L"first-page-after-ignore");
+  Photograph(L"first-page-after-ignore-" + language_);
 
   // Back on the first page, closing asks the first page's question; No keeps the setup.
   Key(L"alt+F4");
   HWND quit = WaitForMessageBox(20000);
   ASSERT_NE(quit, nullptr);
-  EXPECT_EQ(MessageText(quit), L"Are you sure you want to quit?");
-  PhotographBox(quit, L"prompt-quit-first-page");
+  EXPECT_EQ(MessageText(quit), c.quit) << encoding::WideToUtf8(MessageText(quit));
+  EXPECT_EQ(ReadsFromTheRight(quit), rightToLeft);
+  PhotographBox(quit, L"prompt-quit-first-page-" + language_);
   Answer(quit, IDNO);
   DWORD code = 0;
   EXPECT_FALSE(setup_.Wait(1000, code)) << "No ended the setup";
@@ -441,32 +456,18 @@ TEST_F(SetupFlowTest, FailedDownloadAsksAbortRetryIgnoreAndIgnoreOpensTheAddress
   EXPECT_EQ(ExitCode(), 0u);
 }
 
-TEST_F(SetupFlowTest, InArabicTheFailurePromptAndTheQuitQuestionReadFromTheRight) {
-  language_ = L"Arabic";
-  InstallerAway away;
-  ASSERT_TRUE(away.moved());
-  Start();
-  Photograph(L"first-page-Arabic");
-  Click(L"btn_install");
-  HWND failure = WaitForMessageBox();
-  ASSERT_NE(failure, nullptr) << log_->Text();
-  EXPECT_EQ(MessageText(failure),
-            L"خطأ في الشبكة. يرجى التحقق من إعدادات الشبكة.\n\nانقر فوق «إحباط» لإلغاء التثبيت، أو «إعادة المحاولة» "
-            L"للمحاولة مرة أخرى، أو «تجاهل» للتنزيل عبر المستعرض.")
-      << encoding::WideToUtf8(MessageText(failure));
-  EXPECT_TRUE(ReadsFromTheRight(failure));
-  PhotographBox(failure, L"prompt-download-failed-Arabic");
-  Answer(failure, IDIGNORE);
-  ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
-  Key(L"alt+F4");
-  HWND quit = WaitForMessageBox(20000);
-  ASSERT_NE(quit, nullptr);
-  EXPECT_EQ(MessageText(quit), L"هل تريد بالتأكيد الخروج؟");
-  EXPECT_TRUE(ReadsFromTheRight(quit));
-  PhotographBox(quit, L"prompt-quit-first-page-Arabic");
-  Answer(quit, IDYES);
-  EXPECT_EQ(ExitCode(), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Languages, FailurePromptTest,
+    ::testing::Values(
+        FailurePromptCase{L"English",
+                          L"Network error. Please check your network settings.\n\nClick Abort to cancel installation, "
+                          L"Retry to try again, or Ignore to download via browser.",
+                          L"Are you sure you want to quit?"},
+        FailurePromptCase{L"Arabic",
+                          L"خطأ في الشبكة. يرجى التحقق من إعدادات الشبكة.\n\nانقر فوق «إحباط» لإلغاء التثبيت، أو "
+                          L"«إعادة المحاولة» للمحاولة مرة أخرى، أو «تجاهل» للتنزيل عبر المستعرض.",
+                          L"هل تريد بالتأكيد الخروج؟"}),
+    [](const auto& info) { return encoding::WideToUtf8(info.param.language); });
 
 TEST_F(SetupFlowTest, AnInstallerThatCannotStartIsReportedAndTheFirstPageComesBack) {
   InstallerAway replaced(L"not-a-program\\vandrel-for-win.exe");
