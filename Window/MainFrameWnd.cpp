@@ -352,7 +352,8 @@ void CMainFrameWnd::Apply(const Effect& effect) {
       banners_->StartFetch(languageManager_.GetBannerFeedUrl(productApiHost_),
                            languageManager_.GetBasePath() + languageManager_.GetLanguage() + L"\\");
       preparation_ = std::make_shared<PreparationJob>();
-      preparation_->configuredAddress = downloadAddress_;
+      // The page set-up's address: an earlier run's redirect target is not carried into this one.
+      preparation_->configuredAddress = languageManager_.GetInstallerUrl(IsWindows64Bit());
       preparation_->alternativeAddress = languageManager_.GetAlternativeInstallerUrl();
       preparation_->installPath = installPath_;
       preparation_->installerFile = InstallerFile();

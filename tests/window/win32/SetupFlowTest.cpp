@@ -527,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, RetryFlowTest,
                          [](const ::testing::TestParamInfo<RetryCase>& info) { return info.param.name; });
 
 TEST_F(SetupFlowTest, RedirectToAnUnpinnedInstallerIsRefusedAndIgnoreOpensTheConfiguredAddress) {
-  Redirect unpinned("producturl-redirect-unpinned");
+  auto unpinned = std::make_unique<Redirect>("producturl-redirect-unpinned");
   HWND failure = InstallUntilMessageBox();
   ASSERT_NE(failure, nullptr) << log_->Text();
   EXPECT_TRUE(LoggedInOrder({"get redirect Url:https://localhost/data-recovery/refused/unpinned-key.exe",
@@ -535,6 +535,12 @@ TEST_F(SetupFlowTest, RedirectToAnUnpinnedInstallerIsRefusedAndIgnoreOpensTheCon
   Answer(failure, IDIGNORE);
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
   EXPECT_EQ(BrowserOpened(), "https://localhost/data-recovery/vandrel-for-win.exe");
+  // Install again with the alternative address silent: the configured address is downloaded,
+  // not the refused redirect target of the first run.
+  unpinned.reset();
+  Click(L"btn_install");
+  EXPECT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBASuccess")) << log_->Text();
+  EXPECT_EQ(ExitCode(), 0u);
 }
 
 TEST_F(SetupFlowTest, AbortAfterAFailedDownloadEndsWithoutAQuestion) {
