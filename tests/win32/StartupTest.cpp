@@ -13,6 +13,7 @@
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/support/TestFiles.h"
 #include "tests/win32/support/Processes.h"
+#include "tests/window/win32/PreviewRects.h"
 
 namespace {
 
@@ -92,8 +93,13 @@ TEST_F(StartupTest, SecondInstanceRestoresTheFirstAndLeavesWithMinusOne) {
   HWND window = testsupport::WaitForWindow(kTitle, kStartTimeoutMs);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(first.WaitUntilIdle(kStartTimeoutMs));
-  ShowWindow(window, SW_MINIMIZE);
-  ASSERT_TRUE(IsIconic(window));
+  ASSERT_TRUE(realinput::WaitForeground(window, 10000));
+  // Minimised as a user does it, with the window's own button.
+  const RECT minimise = previewrects::PreviewRects(L"main", L"English").at(L"minbtn");
+  POINT at{(minimise.left + minimise.right) / 2, (minimise.top + minimise.bottom) / 2};
+  ClientToScreen(window, &at);
+  ASSERT_TRUE(realinput::ClickAt(at.x, at.y));
+  ASSERT_TRUE(realinput::PumpUntil([&] { return IsIconic(window) != FALSE; }, 10000)) << "not minimised";
 
   ChildProcess second;
   ASSERT_TRUE(second.Start(SetupExecutable()));
