@@ -88,7 +88,7 @@ done
 photographing=(
   SetupFlowTest.FirstPageLicenceBoxGatesInstallAndCustomiseGrowsTheWindowBy75
   SetupFlowTest.RefusedPathsShowTheRedLineAndStartNothing
-  SetupFlowTest.InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndStartsTheProduct
+  'Languages/HappyPathTest.*'
   SetupFlowTest.StopDoesNothingWhileTheInstallerRuns
   SetupFlowTest.AFailedFreeSpaceQueryLeavesTheProgressPageAtZeroAndQuittingWorks
   'Languages/ProgressBarTest.*'

@@ -15,8 +15,8 @@
 # NEXVALE_TEST_SELF_SIGNED (the certificate nginx shows on 127.0.0.1:4443, PEM),
 # NEXVALE_TEST_FAULT_PORT (the scripted server tests/harness/fault_server.py on 127.0.0.1),
 # NEXVALE_TEST_DRIVES (where tests/harness/wine-drive.sh mounts the drives it maps),
-# NEXVALE_TEST_NGINX_PORTS_LOG (nginx's log of the address:port, method, URI and status of each
-# request), NEXVALE_TEST_COLLECTOR_RECORD (the requests the analytics collector stand-in behind
+# NEXVALE_TEST_NGINX_PORTS_LOG (nginx's log of the address:port, method, URI, status and body
+# bytes sent of each request), NEXVALE_TEST_COLLECTOR_RECORD (the requests the analytics collector stand-in behind
 # nginx's https://localhost/mp/ received, one JSON line each), and
 # the Windows paths NEXVALE_TEST_WWW_WIN, NEXVALE_TEST_CA_WIN and NEXVALE_TEST_SELF_SIGNED_WIN.
 set -euo pipefail

@@ -5,6 +5,7 @@
 namespace testsupport {
 
 bool ChildProcess::Start(const std::wstring& executable, const std::wstring& arguments) {
+  Release();
   std::wstring commandLine = L"\"" + executable + L"\"";
   if (!arguments.empty()) commandLine += L" " + arguments;
   std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
@@ -16,12 +17,15 @@ bool ChildProcess::Start(const std::wstring& executable, const std::wstring& arg
 }
 
 bool ChildProcess::Adopt(DWORD processId) {
+  Release();
   info_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, processId);
   info_.dwProcessId = processId;
   return info_.hProcess != nullptr;
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess() { Release(); }
+
+void ChildProcess::Release() {
   if (!info_.hProcess) return;
   if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
     TerminateProcess(info_.hProcess, 1);
@@ -29,6 +33,7 @@ ChildProcess::~ChildProcess() {
   }
   if (info_.hThread) CloseHandle(info_.hThread);
   CloseHandle(info_.hProcess);
+  info_ = {};
 }
 
 bool ChildProcess::WaitUntilIdle(DWORD timeoutMs) {

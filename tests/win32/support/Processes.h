@@ -10,7 +10,8 @@ namespace testsupport {
 // A started process; ends it on destruction if it still runs.
 class ChildProcess {
  public:
-  // Starts `executable` (a full path) with `arguments`; false when it could not be created.
+  // Starts `executable` (a full path) with `arguments`, ending the process this object held
+  // before; false when it could not be created.
   bool Start(const std::wstring& executable, const std::wstring& arguments = L"");
   ~ChildProcess();
 
@@ -25,6 +26,9 @@ class ChildProcess {
   HANDLE handle() const { return info_.hProcess; }
 
  private:
+  // Ends the held process if it still runs and closes its handles.
+  void Release();
+
   PROCESS_INFORMATION info_ = {};
 };
 

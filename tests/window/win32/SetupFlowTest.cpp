@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -370,11 +373,15 @@ TEST_F(SetupFlowTest, FirstPageLicenceBoxGatesInstallAndCustomiseGrowsTheWindowB
   EXPECT_EQ(ExitCode(), 0u);
 }
 
-TEST_F(SetupFlowTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndStartsTheProduct) {
+// The happy path, in English and in Arabic.
+class HappyPathTest : public SetupFlowTest, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndStartsTheProduct) {
+  language_ = GetParam();
   Start();
   Click(L"btn_install");
   ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading")) << log_->Text();
-  Photograph(L"progress-page");
+  Photograph(L"progress-page-" + language_);
   ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Installing")) << log_->Text();
   EXPECT_EQ(ExitCode(), 0u) << log_->Text();
 
@@ -393,8 +400,9 @@ TEST_F(SetupFlowTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
   EXPECT_NE(command.find("/path=\"" + encoding::WideToUtf8(GetProgramFilesFolder()) + "\""), std::string::npos)
       << command;
   // The installed page went to the browser; the temporary files are gone.
-  EXPECT_EQ(BrowserOpened(),
-            "https://localhost/producturl?key=installed&pid=16&lang=english&custom=com_english");
+  std::string folder = encoding::WideToUtf8(language_);
+  for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(BrowserOpened(), "https://localhost/producturl?key=installed&pid=16&lang=" + folder + "&custom=com_english");
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"temp.progress"));
   // Three events reached the collector, in the flow's order.
@@ -407,6 +415,9 @@ TEST_F(SetupFlowTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
   ASSERT_NE(succeeded, std::string::npos) << events;
   EXPECT_LT(installed, succeeded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, HappyPathTest, ::testing::Values(L"English", L"Arabic"),
+                         [](const auto& info) { return encoding::WideToUtf8(info.param); });
 
 // The failed download's prompt and the first page's quit question, in English and (mirrored) in
 // Arabic.
@@ -571,6 +582,58 @@ TEST_F(SetupFlowTest, StopThenNoResumesTheDownloadWithRangesAndInstalls) {
   for (const std::string& line : served.Lines())
     if (line.find("GET /slow-site/data-recovery/vandrel-for-win.exe 206") != std::string::npos) ++ranges;
   EXPECT_GE(ranges, 2) << served.Text();
+}
+
+// The body bytes nginx sent for GET requests of `uri` in the log lines since `portsLog` began.
+long long BytesServed(const testsupport::Appended& portsLog, const std::string& uri) {
+  long long bytes = 0;
+  for (const std::string& line : portsLog.Lines()) {
+    std::istringstream fields(line);
+    std::string address, method, loggedUri, status;
+    long long sent = 0;
+    if (fields >> address >> method >> loggedUri >> status >> sent && method == "GET" && loggedUri == uri) bytes += sent;
+  }
+  return bytes;
+}
+
+// The setup ended abruptly at a random moment of its download, NEXVALE_E2E_KILLS times (3 unless
+// set; the seed is printed): each start resumes from what the runs before it kept, and the last
+// one fetches less than the whole file, passes the installer check and installs.
+TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
+  SlowerDownload slower;
+  const std::string uri = "/slower-site/data-recovery/vandrel-for-win.exe";
+  const auto whole = static_cast<long long>(
+      testsupport::ReadFileBytes(Www() + L"\\slow-site\\data-recovery\\vandrel-for-win.exe").size());
+  const std::wstring killsSetting = mappeddrive::Env(L"NEXVALE_E2E_KILLS");
+  const int kills = killsSetting.empty() ? 3 : _wtoi(killsSetting.c_str());
+  const unsigned seed = std::random_device{}();
+  std::printf("kills: %d, seed %u, file %lld bytes\n", kills, seed, whole);
+  std::mt19937 random(seed);
+  for (int kill = 0; kill < kills; ++kill) {
+    const testsupport::Appended served(encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_NGINX_PORTS_LOG")));
+    Start();
+    Click(L"btn_install");
+    WaitForSlowDownload(SlowerDownload::kAddress);
+    const int after = std::uniform_int_distribution<int>(0, 6000)(random);
+    realinput::PumpUntil([] { return false; }, after);
+    ASSERT_TRUE(TerminateProcess(setup_.handle(), 9));
+    DWORD code = 0;
+    ASSERT_TRUE(setup_.Wait(10000, code));
+    ASSERT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the download ended before the kill";
+    realinput::PumpUntil([] { return false; }, 1000);  // nginx logs the broken-off answers
+    std::printf("kill %d: %d ms after the download had run 2 s; %lld bytes served to this run\n", kill + 1, after,
+                BytesServed(served, uri));
+    EXPECT_TRUE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe.cfg"));
+  }
+  const testsupport::Appended served(encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_NGINX_PORTS_LOG")));
+  Start();
+  Click(L"btn_install");
+  ASSERT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBASuccess", 120000)) << log_->Text();
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+  const long long last = BytesServed(served, uri);
+  std::printf("the last run: %lld of %lld bytes served\n", last, whole);
+  EXPECT_LT(last, whole);
 }
 
 TEST_F(SetupFlowTest, StopThenYesEndsTheSetupAndKeepsThePartialDownloadForLater) {
