@@ -361,8 +361,16 @@ void multi_download::on_data(std::size_t index, const record_ptr& record, const 
     return;
   }
   if (ec || abort_) {
-    if (!multi_connection_) end_single_connection(false, ec);
-    return;  // the timer re-opens the connection once it has been silent long enough
+    if (!multi_connection_) {
+      end_single_connection(false, ec);
+    } else if (ec && !abort_) {
+      // The answer broke off (closed or reset) before its range was complete. The server did
+      // answer, so the next tick asks again from the first missing byte rather than letting the
+      // range wait out the stall time-out.
+      record->last_error = ec;
+      record->reconnect = true;
+    }
+    return;
   }
   if (multi_connection_ && bytes == 0) {
     // The answer ended before its range did: ask again from the first missing byte.

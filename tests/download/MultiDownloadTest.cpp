@@ -97,12 +97,12 @@ class MultiDownload : public ::testing::Test {
     return FaultServerUrl("/ranged/" + token_ + "/" + mode + "/" + std::to_string(size));
   }
 
-  // The Range values the fault server received for this test, in order.
-  std::vector<std::string> ServerLog() {
+  // The body of the fault server's answer to `path`.
+  static std::string FaultServerBody(const std::string& path) {
     asio::io_context io;
     http_stream stream(io);
     error_code ec;
-    stream.open(FaultServerUrl("/log/" + token_), ec);
+    stream.open(FaultServerUrl(path), ec);
     EXPECT_FALSE(ec) << ec.message();
     std::string body;
     char buffer[4096];
@@ -111,8 +111,13 @@ class MultiDownload : public ::testing::Test {
       body.append(buffer, n);
       if (ec || n == 0) break;
     }
+    return body;
+  }
+
+  // The Range values the fault server received for this test, in order.
+  std::vector<std::string> ServerLog() {
     std::vector<std::string> lines;
-    std::istringstream in(body);
+    std::istringstream in(FaultServerBody("/log/" + token_));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
@@ -359,6 +364,20 @@ TEST_F(MultiDownload, RandomResetsAndStallsStillGiveTheSameBytes) {
   multi_download download(io_);
   ASSERT_TRUE(Download(download, Ranged("chaos", size)));
   ExpectComplete(download, RangedContent(size));
+}
+
+// Answers broken off by resets are asked for again at the next tick: with a stall time-out far
+// longer than the run is given, the download still completes.
+TEST_F(MultiDownload, AnAnswerBrokenOffIsAskedForAgainWithoutWaitingForTheStallTimeOut) {
+  const std::size_t size = 512 * 1024;
+  settings_.connections = 4;
+  settings_.timeout_seconds = 120;
+  multi_download download(io_);
+  download.start(Ranged("resets", size), settings_);
+  io_.run_for(std::chrono::seconds(30));
+  ASSERT_TRUE(io_.stopped()) << "still waiting after 30 s";
+  ExpectComplete(download, RangedContent(size));
+  EXPECT_GT(std::atoi(FaultServerBody("/resets/" + token_).c_str()), 0) << "no answer was reset";
 }
 
 // ---- resuming from the state file ----------------------------------------------------------

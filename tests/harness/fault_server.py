@@ -34,13 +34,23 @@ A ranged file for the range downloader's tests: SIZE bytes, byte i being
                   and stalls
       slow        like ok, sent in 4 KiB pieces with 20 ms pauses
       chaos       like ok, but a third of the answers reset or stall part-way (seeded by token)
+      resets      like ok, but a third of the answers of more than one byte reset half-way
+                  (seeded by token); no stalls, each of which would cost a client its time-out
   GET /log/<token>   the Range values the ranged file received for this token, one per line
+  GET /resets/<token>  how many answers for this token were reset part-way
+
+A file of the document folder named on the command line, served the same way (HEAD answered
+with the head alone):
+
+  GET|HEAD /site/<token>/<mode>/<path under the document folder>
 
 Any of these paths may start with "/fault": nginx passes "/fault/..." on to this server
 unchanged from ports 80 and 443, for clients that never use a port written in the URL.
 
-Usage: fault_server.py ADDRESS PORT. Serves until killed; binds only the address given.
+Usage: fault_server.py ADDRESS PORT [DOCUMENT_FOLDER]. Serves until killed; binds only the
+address given.
 """
+import os
 import random
 import socket
 import socketserver
@@ -62,6 +72,8 @@ ranged_log = {}       # token -> Range values received
 ranged_seen = {}      # token -> range starts already answered once
 ranged_random = {}    # token -> random.Random
 ranged_content = {}   # size -> bytes
+ranged_resets = {}    # token -> answers reset part-way
+site_folder = None    # the document folder /site/ serves from
 
 
 def content_of(size):
@@ -92,9 +104,20 @@ def reset(conn):
     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
 
 
-def serve_ranged(conn, head, token, mode, size):
-    """Answers one request for the ranged file; returns False when the connection must end."""
-    content = content_of(size)
+def site_file(relative):
+    """The bytes of a file under the document folder, or None when there is none."""
+    if site_folder is None:
+        return None
+    path = os.path.realpath(os.path.join(site_folder, urllib.parse.unquote(relative)))
+    if not path.startswith(os.path.realpath(site_folder) + os.sep) or not os.path.isfile(path):
+        return None
+    with open(path, "rb") as served:
+        return served.read()
+
+
+def serve_ranged(conn, head, token, mode, content):
+    """Answers one request for a ranged file; returns False when the connection must end."""
+    size = len(content)
     wanted = header_value(head, b"range")
     with ranged_lock:
         ranged_log.setdefault(token, []).append(wanted or "")
@@ -137,6 +160,8 @@ def serve_ranged(conn, head, token, mode, size):
     closing = mode in ("rangeonly", "badlength", "badlength200") or overlong
     lines.append("Connection: close" if closing else "Connection: keep-alive")
     conn.sendall(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
+    if head.startswith(b"HEAD "):
+        return not closing
     if mode == "stalllast" and first is not None and last == size - 1 and "last" not in seen:
         with ranged_lock:
             seen.add("last")
@@ -150,6 +175,13 @@ def serve_ranged(conn, head, token, mode, size):
             reset(conn)
         else:
             stall(conn)
+        return False
+    if mode == "resets" and roll < 0.34 and len(body) > 1:
+        conn.sendall(body[:len(body) // 2])
+        with ranged_lock:
+            ranged_resets[token] = ranged_resets.get(token, 0) + 1
+        time.sleep(RESET_DELAY_SECONDS)
+        reset(conn)
         return False
     if mode == "slow":
         for at in range(0, len(body), 4096):
@@ -191,10 +223,27 @@ class Handler(socketserver.BaseRequestHandler):
                     conn.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
                     return
                 try:
-                    if serve_ranged(conn, head, parts[2], parts[3], int(parts[4])):
+                    if serve_ranged(conn, head, parts[2], parts[3], content_of(int(parts[4]))):
                         continue
                 except OSError:
                     pass
+                return
+            if path.startswith("/site/"):
+                parts = path.split("/", 4)
+                content = site_file(parts[4]) if len(parts) == 5 else None
+                if content is None:
+                    conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                    return
+                try:
+                    if serve_ranged(conn, head, parts[2], parts[3], content):
+                        continue
+                except OSError:
+                    pass
+                return
+            if path.startswith("/resets/"):
+                with ranged_lock:
+                    body = str(ranged_resets.get(path[len("/resets/"):], 0)).encode("latin-1")
+                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
                 return
             if path.startswith("/log/"):
                 with ranged_lock:
@@ -227,5 +276,7 @@ class Server(socketserver.ThreadingTCPServer):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 3:
+        site_folder = sys.argv[3]
     with Server((sys.argv[1], int(sys.argv[2])), Handler) as server:
         server.serve_forever()
