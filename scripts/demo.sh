@@ -8,6 +8,9 @@
 # step; the pictures, the setup's log, the installer's command line and the collector's records
 # are copied to build/demo/. Bounded: after the build it ends within 180 s or fails.
 #   NEXVALE_DEMO_PAUSE_MS   how long the first page stays before Install (default 3000)
+#   NEXVALE_DEMO_DISPLAY    a live display to show it on (":0"), instead of an Xvfb of its own;
+#                           it needs its socket file in /tmp/.X11-unix (the demo runs in a network
+#                           namespace of its own, which an abstract socket does not reach)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,15 +21,16 @@ source scripts/windows-preset.sh
   echo "demo: this host cannot execute 32-bit programs; showing the x86_64 build of the same code" >&2
 echo "demo: building the $windows_preset preset"
 cmake --preset "$windows_preset" >/dev/null
-cmake --build --preset "$windows_preset" --target setup_flow_window_test harness_tool >/dev/null
+cmake --build --preset "$windows_preset" --target setup_e2e_test harness_tool >/dev/null
 
 rm -rf build/demo
 mkdir -p build/demo
 export NEXVALE_HARNESS_TOOL=$PWD/build/$windows_preset/bin/harness_tool.exe
-export NEXVALE_DEMO_DRIVER=$PWD/build/$windows_preset/bin/setup_flow_window_test.exe
+export NEXVALE_DEMO_DRIVER=$PWD/build/$windows_preset/bin/setup_e2e_test.exe
 export NEXVALE_DEMO_PICTURES=$PWD/build/$windows_preset/flow
 export NEXVALE_DEMO_OUT=$PWD/build/demo
 export NEXVALE_DEMO_PAUSE_MS=${NEXVALE_DEMO_PAUSE_MS:-3000}
+export NEXVALE_WORLD_DISPLAY=${NEXVALE_DEMO_DISPLAY:-}
 status=0
 unshare --net -- tests/harness/run-in-namespace.sh bash -c '
   set -uo pipefail

@@ -14,9 +14,9 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != --inside ]; then
   source scripts/windows-preset.sh
-  build_windows_tools skin_preview browser_standin product_setup_standin setup_flow_window_test
+  build_windows_tools skin_preview browser_standin product_setup_standin setup_e2e_test
   export PREVIEW_PROGRAM=$PWD/build/$windows_preset/bin/skin_preview.exe
-  export FLOW_PROGRAM=$PWD/build/$windows_preset/bin/setup_flow_window_test.exe
+  export FLOW_PROGRAM=$PWD/build/$windows_preset/bin/setup_e2e_test.exe
   export FLOW_PICTURES=$PWD/build/$windows_preset/flow
   export PREVIEW_OUT=$PWD/build/$windows_preset/skin-previews
   exec unshare --net -- tests/harness/run-in-namespace.sh bash "$0" --inside
@@ -84,7 +84,7 @@ for language in $languages; do
   for entry in "${every_language[@]}"; do render "$language" "$entry"; count=$((count + 1)); done
 done
 
-# The real window's captures: the flow tests that take them (tests/window/win32/SetupFlowTest.cpp).
+# The real window's captures: the flow tests that take them (tests/e2e/win32/SetupFlowTest.cpp).
 photographing=(
   SetupFlowTest.FirstPageLicenceBoxGatesInstallAndCustomiseGrowsTheWindowBy75
   SetupFlowTest.RefusedPathsShowTheRedLineAndStartNothing

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command inside the test world: this script is started in a fresh network namespace
 # (scripts/test.sh does that), makes a mount namespace of its own for the world, and brings up
-# loopback, an Xvfb display, a 32-bit Wine prefix with a persistent wineserver, the test
-# certificate authority (its root in the prefix's ROOT store) and nginx on 127.0.0.1:80 and
-# :443, whose site holds the signed stand-in installer.
+# loopback, an Xvfb display (or the live one NEXVALE_WORLD_DISPLAY names), a 32-bit Wine prefix
+# with a persistent wineserver, the test certificate authority (its root in the prefix's ROOT
+# store) and nginx on 127.0.0.1:80 and :443, whose site holds the signed stand-in installer.
 # Everything is torn down when the command ends.
 #
 # NEXVALE_WINE_BITS (32 or 64) chooses the prefix: 32-bit with Debian's wine32, or 64-bit with
@@ -62,14 +62,23 @@ mkdir "$run/drives"
 mount -t tmpfs -o size=64k,mode=0755 nexvale-drives "$run/drives" || fail "cannot mount file systems in the test world"
 export NEXVALE_TEST_DRIVES=$run/drives
 
-# Display: the first free number from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start (see $run/xvfb.log)"
-export DISPLAY=":$display"
+# Display: NEXVALE_WORLD_DISPLAY names a live one (the demo on a person's screen), reached
+# through its socket file: an abstract socket stays in the host's network namespace. Otherwise
+# an Xvfb of the run's own, the first free number from 90 on.
+if [ -n "${NEXVALE_WORLD_DISPLAY:-}" ]; then
+  [[ $NEXVALE_WORLD_DISPLAY =~ ^:([0-9]+)(\.[0-9]+)?$ ]] || fail "NEXVALE_WORLD_DISPLAY is no local display like :0: '$NEXVALE_WORLD_DISPLAY'"
+  [ -S "/tmp/.X11-unix/X${BASH_REMATCH[1]}" ] \
+    || fail "display $NEXVALE_WORLD_DISPLAY has no socket file /tmp/.X11-unix/X${BASH_REMATCH[1]} (an abstract socket cannot be reached from the test world's network namespace)"
+  export DISPLAY=$NEXVALE_WORLD_DISPLAY
+else
+  display=90
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  [ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start (see $run/xvfb.log)"
+  export DISPLAY=":$display"
+fi
 
 # Wine: one prefix for the run, and a wineserver that stays up between test processes.
 case "${NEXVALE_WINE_BITS:?NEXVALE_WINE_BITS must be 32 or 64}" in
@@ -151,7 +160,7 @@ nginx -c "$run/nginx.conf" -p "$run" -e "$run/nginx-error.log" || fail "nginx di
 for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/443) 2>/dev/null && break; sleep 0.1; done
 
 # The scripted server for responses nginx never sends.
-python3 "$here/fault_server.py" 127.0.0.1 "$NEXVALE_TEST_FAULT_PORT" >"$run/fault-server.log" 2>&1 &
+python3 "$here/fault_server.py" 127.0.0.1 "$NEXVALE_TEST_FAULT_PORT" "$NEXVALE_TEST_WWW" >"$run/fault-server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$NEXVALE_TEST_FAULT_PORT") 2>/dev/null && break; sleep 0.1; done
 (exec 3<>"/dev/tcp/127.0.0.1/$NEXVALE_TEST_FAULT_PORT") 2>/dev/null || fail "the fault server did not start (see $run/fault-server.log)"

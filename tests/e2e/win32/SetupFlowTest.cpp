@@ -10,6 +10,7 @@
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "common/Encoding.h"
+#include "common/win32/ClientIdRegistry.h"
 #include "installer/SystemInfo.h"
+#include "skin_ui/ImageDecoder.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/support/TestFiles.h"
@@ -30,6 +33,7 @@
 #include "tests/win32/support/Processes.h"
 #include "tests/window/win32/MappedDrive.h"
 #include "tests/window/win32/PreviewRects.h"
+#include "tool/win32/HttpRequests.h"
 
 namespace {
 
@@ -122,6 +126,23 @@ class SlowerDownload : Redirect {
   static constexpr char kAddress[] = "https://localhost/slower-site/data-recovery/vandrel-for-win.exe";
 };
 
+// nginx's log of the requests it served from here on (address:port, method, URI, status, body
+// bytes).
+testsupport::Appended PortsLog() {
+  return testsupport::Appended(encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_NGINX_PORTS_LOG")));
+}
+
+// Whether one line of that log holds every one of `parts`.
+::testing::AssertionResult Served(const testsupport::Appended& log, const std::vector<std::string>& parts) {
+  for (const std::string& line : log.Lines()) {
+    if (std::all_of(parts.begin(), parts.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; }))
+      return ::testing::AssertionSuccess();
+  }
+  std::string wanted;
+  for (const std::string& part : parts) wanted += "[" + part + "]";
+  return ::testing::AssertionFailure() << "no request with " << wanted << " in:\n" << log.Text();
+}
+
 class SetupFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,8 +162,26 @@ class SetupFlowTest : public ::testing::Test {
     CreateDirectoryW((GetProgramFilesFolder() + L"nexvale_down").c_str(), nullptr);
     CreateDirectoryW(WorkFolder().c_str(), nullptr);
     CreateDirectoryW((WorkFolder() + L"Log").c_str(), nullptr);
-    log_ = std::make_unique<testsupport::Appended>(WorkFolder() + L"Log\\nexvale_down.log");
+    FollowLog();
   }
+
+  // A failed case leaves a picture of the whole screen and the setup's log of the case beside
+  // the state pictures; the setup is then ended by its process id (ChildProcess's release).
+  void TearDown() override {
+    if (!HasFailure()) return;
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + std::string("-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    const std::wstring folder = testsupport::BuildBinFolder() + L"..\\flow\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring base = folder + L"failed-" + encoding::Utf8ToWide(name);
+    realinput::PhotographWindow(GetDesktopWindow(), base + L".png");
+    testsupport::WriteFileBytes(base + L".log", log_->Text());
+    std::printf("failed: the screen and the setup's log are in flow\\failed-%s.png and .log\n", name.c_str());
+  }
+
+  // The setup's log from here on.
+  void FollowLog() { log_ = std::make_unique<testsupport::Appended>(WorkFolder() + L"Log\\nexvale_down.log"); }
 
   // Starts the setup (or a build of it with other skins) and waits for its first page.
   void Start(const wchar_t* executable = L"VandrelSetup-local.exe") {
@@ -293,6 +332,17 @@ class SetupFlowTest : public ::testing::Test {
     ASSERT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the download was not slow";
   }
 
+  // Closes the setup while it downloads, as a user does: Alt+F4, then Yes to the question.
+  void QuitWhileDownloading() {
+    Key(L"alt+F4");
+    HWND quit = WaitForMessageBox(20000);
+    ASSERT_NE(quit, nullptr) << "no question";
+    EXPECT_EQ(MessageText(quit), language_ == L"Arabic" ? L"التثبيت قيد التنفيذ. هل تريد بالتأكيد الخروج؟"
+                                                        : L"Installation is in progress. Are you sure you want to quit?");
+    Answer(quit, IDYES);
+    EXPECT_EQ(ExitCode(20000), 0u);
+  }
+
   // Clicks a button of the message box and waits until the box is gone.
   void Answer(HWND box, int button) {
     RECT r{};
@@ -323,6 +373,56 @@ class SetupFlowTest : public ::testing::Test {
     CreateDirectoryW(folder.c_str(), nullptr);
     realinput::PumpUntil([] { return false; }, 300);  // let the last change paint
     EXPECT_TRUE(realinput::PhotographWindow(window, folder + name + L".png"));
+  }
+
+  // The analytics requests the collector received since the case began are exactly `events`,
+  // in any order, each body byte for byte what the collection service is sent for the
+  // identifier the setup keeps in the registry.
+  void ExpectEvents(std::vector<std::string> events) const {
+    const std::string id = StoredClientId();
+    ASSERT_EQ(id.size(), 36u) << "no identifier in the registry";
+    std::vector<std::string> bodies;
+    for (const std::string& line : collector_->Lines()) {
+      rapidjson::Document request;
+      ASSERT_FALSE(request.Parse(line.c_str()).HasParseError()) << line;
+      bodies.push_back(request["body"].GetString());
+    }
+    std::vector<std::string> expected;
+    for (const std::string& event : events) expected.push_back(ReportBody(id, event));
+    std::sort(bodies.begin(), bodies.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(bodies, expected);
+  }
+
+  static std::string StoredClientId() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClientIdKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return "";
+    wchar_t id[64] = {};
+    DWORD bytes = sizeof(id) - sizeof(wchar_t);
+    const bool read = RegQueryValueExW(key, kClientIdValue, nullptr, nullptr, reinterpret_cast<BYTE*>(id), &bytes) ==
+                      ERROR_SUCCESS;
+    RegCloseKey(key);
+    return read ? encoding::WideToUtf8(id) : "";
+  }
+
+  static std::string ReportBody(const std::string& id, const std::string& event) {
+    return "{\n"
+           "    \"client_id\": \"" + id + "\",\n"
+           "    \"user_properties\": {\n"
+           "        \"uid\": {\n"
+           "            \"value\": \"" + id + "\"\n"
+           "        }\n"
+           "    },\n"
+           "    \"events\": [\n"
+           "        {\n"
+           "            \"name\": \"" + event + "\",\n"
+           "            \"params\": {\n"
+           "                \"event_category\": \"Vandrel Data Recovery (Windows version)\",\n"
+           "                \"event_label\": \"" + id + "\"\n"
+           "            }\n"
+           "        }\n"
+           "    ]\n"
+           "}";
   }
 
   std::string BrowserOpened() const {
@@ -378,6 +478,7 @@ class HappyPathTest : public SetupFlowTest, public ::testing::WithParamInterface
 
 TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndStartsTheProduct) {
   language_ = GetParam();
+  const testsupport::Appended served = PortsLog();
   Start();
   Click(L"btn_install");
   ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading")) << log_->Text();
@@ -390,7 +491,7 @@ TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
                              "UpdateWindowSate:kWindow_Downloading", "change page downloading end"}));
   EXPECT_EQ(log_->Text().find("get redirect Url"), std::string::npos) << "the unanswered alternative was taken";
   EXPECT_TRUE(LoggedInOrder({"get file size begin", "get file size end", "get disk size begin", "get disk size end",
-                             "HttpDownloadEnd\xA3\xBASuccess", "UpdateWindowSate:kWindow_Installing",
+                             "HttpDownload,ret = 0 (time = ", " \xC3\xEB)", "HttpDownloadEnd\xA3\xBASuccess", "UpdateWindowSate:kWindow_Installing",
                              "StartInstallExe\xA3\xBASilentInstallation", "UpdateWindowSate:kWindow_Finish",
                              "InstallExeFinish"}));
   // The product was installed where the user chose, told its domain, and started.
@@ -405,15 +506,16 @@ TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
   EXPECT_EQ(BrowserOpened(), "https://localhost/producturl?key=installed&pid=16&lang=" + folder + "&custom=com_english");
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"temp.progress"));
-  // Three events reached the collector, in the flow's order.
+  // The alternative address asked over plain HTTP and left unanswered (404), the size asked
+  // with HEAD, the file fetched in ranges over TLS.
+  EXPECT_TRUE(Served(served, {"127.0.0.1:80 GET /producturl?key=download&pid=16&lang=" + folder + "&custom=com_english",
+                              " 404 "}));
+  EXPECT_TRUE(Served(served, {":443 HEAD /data-recovery/vandrel-for-win.exe 200 "}));
+  EXPECT_TRUE(Served(served, {":443 GET /data-recovery/vandrel-for-win.exe 206 "}));
+  ExpectEvents({"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"});
+  // The installer's two events follow each other.
   const std::string events = collector_->Text();
-  const std::size_t start = events.find("Downloader_Start_Install");
-  const std::size_t installed = events.find("Downloader_Installed");
-  const std::size_t succeeded = events.find("Installed_Succeed");
-  ASSERT_NE(start, std::string::npos) << events;
-  ASSERT_NE(installed, std::string::npos) << events;
-  ASSERT_NE(succeeded, std::string::npos) << events;
-  EXPECT_LT(installed, succeeded);
+  EXPECT_LT(events.find("Downloader_Installed"), events.find("Installed_Succeed")) << events;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HappyPathTest, ::testing::Values(L"English", L"Arabic"),
@@ -465,6 +567,7 @@ TEST_P(FailurePromptTest, AbortRetryIgnoreAndIgnoreOpensTheAddressAndGoesBack) {
   ASSERT_NE(quit, nullptr);
   Answer(quit, IDYES);
   EXPECT_EQ(ExitCode(), 0u);
+  ExpectEvents({"Downloader_Start_Install"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -562,11 +665,12 @@ TEST_F(SetupFlowTest, AbortAfterAFailedDownloadEndsWithoutAQuestion) {
   Answer(failure, IDABORT);
   EXPECT_EQ(ExitCode(20000), 0u);
   EXPECT_TRUE(BrowserOpened().empty());
+  ExpectEvents({"Downloader_Start_Install"});
 }
 
 TEST_F(SetupFlowTest, StopThenNoResumesTheDownloadWithRangesAndInstalls) {
   SlowDownload slow;
-  testsupport::Appended served(encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_NGINX_PORTS_LOG")));
+  const testsupport::Appended served = PortsLog();
   Start();
   Click(L"btn_install");
   WaitForSlowDownload();
@@ -577,7 +681,10 @@ TEST_F(SetupFlowTest, StopThenNoResumesTheDownloadWithRangesAndInstalls) {
   EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
   // Stop cancelled the first run; after No a second run completed the file.
   EXPECT_TRUE(LoggedInOrder({"Download....", "HttpDownload,ret = -5 ", "Download....", "HttpDownload,ret = 0 "}));
-  // The runs asked for the file in ranges.
+  // The alternative address answered with a 302 on port 80; the runs asked for its target in
+  // ranges.
+  EXPECT_TRUE(Served(served, {"127.0.0.1:80 GET /producturl?key=download&pid=16&lang=english&custom=com_english",
+                              " 302 "}));
   int ranges = 0;
   for (const std::string& line : served.Lines())
     if (line.find("GET /slow-site/data-recovery/vandrel-for-win.exe 206") != std::string::npos) ++ranges;
@@ -610,7 +717,7 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
   std::printf("kills: %d, seed %u, file %lld bytes\n", kills, seed, whole);
   std::mt19937 random(seed);
   for (int kill = 0; kill < kills; ++kill) {
-    const testsupport::Appended served(encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_NGINX_PORTS_LOG")));
+    const testsupport::Appended served = PortsLog();
     Start();
     Click(L"btn_install");
     WaitForSlowDownload(SlowerDownload::kAddress);
@@ -625,7 +732,7 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
                 BytesServed(served, uri));
     EXPECT_TRUE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe.cfg"));
   }
-  const testsupport::Appended served(encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_NGINX_PORTS_LOG")));
+  const testsupport::Appended served = PortsLog();
   Start();
   Click(L"btn_install");
   ASSERT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBASuccess", 120000)) << log_->Text();
@@ -634,6 +741,51 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
   const long long last = BytesServed(served, uri);
   std::printf("the last run: %lld of %lld bytes served\n", last, whole);
   EXPECT_LT(last, whole);
+}
+
+// How many answers the fault server broke off with a reset for the resets redirect's copy.
+int FaultServerResets() {
+  return std::atoi(HttpGetString(L"https://localhost/fault/resets/e2e-resets", 64).c_str());
+}
+
+// The alternative address sends the download to the fault server, which breaks a third of its
+// answers off half-way with a reset: the broken ranges are fetched again, and the file passes
+// the installer check and installs.
+TEST_F(SetupFlowTest, ResetsDuringTheDownloadAreOvercomeAndTheInstallerPassesItsCheck) {
+  Redirect resets("producturl-redirect-resets");
+  const int before = FaultServerResets();
+  Start();
+  Click(L"btn_install");
+  ASSERT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBASuccess", 120000)) << log_->Text();
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(LoggedInOrder({"get redirect Url:", "localhost/fault/site/e2e-resets/resets/slow-site/",
+                             "installer signature accepted", "HttpDownloadEnd\xA3\xBASuccess",
+                             "StartInstallExe\xA3\xBASilentInstallation"}));
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+  const int resetsSeen = FaultServerResets() - before;
+  std::printf("answers reset during the download: %d\n", resetsSeen);
+  EXPECT_GT(resetsSeen, 0);
+  ExpectEvents({"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"});
+}
+
+// The work folder on a small file system that the download fills: the failure prompt and no
+// file at the target; once there is room, Retry installs.
+TEST_F(SetupFlowTest, ADiskThatFillsDuringTheDownloadFailsAndRetryInstallsOnceThereIsRoom) {
+  SlowDownload slow;
+  mappeddrive::SmallFolder work(WorkFolder(), 2048);
+  ASSERT_TRUE(work.ok());
+  FollowLog();
+  HWND failure = InstallUntilMessageBox();
+  ASSERT_NE(failure, nullptr) << log_->Text();
+  EXPECT_TRUE(LoggedInOrder({"Download....", "write failed", "HttpDownload,ret = -4 ",
+                             "HttpDownloadEnd\xA3\xBA" "Failed"}));
+  EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
+  PhotographBox(failure, L"prompt-disk-full");
+  ASSERT_TRUE(work.Grow(16384));
+  Answer(failure, IDRETRY);
+  ASSERT_TRUE(WaitForLog("installer signature accepted", 120000)) << log_->Text();
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
 }
 
 TEST_F(SetupFlowTest, StopThenYesEndsTheSetupAndKeepsThePartialDownloadForLater) {
@@ -651,6 +803,7 @@ TEST_F(SetupFlowTest, StopThenYesEndsTheSetupAndKeepsThePartialDownloadForLater)
   EXPECT_TRUE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe.tmp"));
   EXPECT_TRUE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe.cfg"));
   EXPECT_FALSE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+  ExpectEvents({"Downloader_Start_Install"});
 }
 
 TEST_F(SetupFlowTest, ClosingWhileDownloadingAsksTheBusyQuestionNoResumesYesEnds) {
@@ -670,11 +823,7 @@ TEST_F(SetupFlowTest, ClosingWhileDownloadingAsksTheBusyQuestionNoResumesYesEnds
       << log_->Text();
   DWORD code = 0;
   EXPECT_FALSE(setup_.Wait(0, code)) << "No ended the setup";
-  Key(L"alt+F4");
-  quit = WaitForMessageBox(20000);
-  ASSERT_NE(quit, nullptr);
-  Answer(quit, IDYES);
-  EXPECT_EQ(ExitCode(20000), 0u);
+  QuitWhileDownloading();
   EXPECT_FALSE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
 }
 
@@ -903,6 +1052,17 @@ TEST_F(SetupFlowTest, RefusedPathsShowTheRedLineAndStartNothing) {
 // lives as banners/window/1.png, 2.png, ...; the setup's cache of earlier runs is emptied first.
 class ServedBanners {
  public:
+  // A feed of exactly these bytes, with nothing behind it and the cache emptied.
+  struct RawFeed {
+    std::string bytes;
+  };
+  explicit ServedBanners(const RawFeed& feed) {
+    for (int n = 1; n <= 4; ++n) {
+      DeleteFileW((CacheFolder() + L"pr_" + std::to_wstring(n) + L".png").c_str());
+      DeleteFileW((CacheFolder() + L"pr_" + std::to_wstring(n) + L".png.part").c_str());
+    }
+    testsupport::ServeFile("downloader/carousel", feed.bytes);
+  }
   explicit ServedBanners(const std::vector<std::string>& pictures) {
     std::string list;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -1082,7 +1242,7 @@ class BannerFlowTest : public SetupFlowTest {
     const RECT area = PreviewRects(L"main", L"English", 1).at(L"banner");
     middle_ = POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
     ClientToScreen(window_, &middle_);
-    // The third choice dot of the skin that has them (tests/window/win32/indicator_banner.xml).
+    // The third choice dot of the skin that has them (tests/e2e/win32/indicator_banner.xml).
     thirdDot_ = POINT{285 + 40 + 6, 262 + 6};
     ClientToScreen(window_, &thirdDot_);
     Click(L"btn_install");
@@ -1143,6 +1303,135 @@ TEST_F(BannerFlowTest, AChoiceDotShowsItsBannerAtOnceAndTheNextAFullPeriodLater)
   EXPECT_NEAR(static_cast<double>(changes[1].at), 4000.0, 500.0) << Describe(changes);
   EXPECT_EQ(ExitCode(), 0u);
 }
+
+// The banner cache across runs: the first run downloads the feed's pictures; the next, with the
+// same feed, shows the first of them from the cache and downloads none.
+TEST_F(BannerFlowTest, ASecondRunShowsTheCachedBannersWithoutDownloadingAny) {
+  StartAndInstall();
+  QuitWhileDownloading();
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_TRUE(testsupport::PathExists(ServedBanners::CacheFolder() + L"pr_" + std::to_wstring(n) + L".png")) << n;
+  const testsupport::Appended served = PortsLog();
+  FollowLog();
+  StartAndInstall();
+  QuitWhileDownloading();
+  EXPECT_NE(served.Text().find("GET /downloader/carousel?pid=16&lang=English"), std::string::npos) << served.Text();
+  EXPECT_EQ(served.Text().find("GET /banners/"), std::string::npos) << served.Text();
+}
+
+// Whether the banner shows the skin's default picture, by a grid of points compared with the
+// picture's own pixels.
+::testing::AssertionResult ShowsTheDefaultBanner(HWND window, const std::wstring& language) {
+  const std::string bytes =
+      testsupport::ReadFileBytes(encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/resources/skin/img/default.png");
+  SkinUI::UIPixelImage picture;
+  std::wstring error;
+  if (!SkinUI::DecodeImageBytes(bytes.data(), bytes.size(), 0, picture, error))
+    return ::testing::AssertionFailure() << "default.png: " << encoding::WideToUtf8(error);
+  const RECT area = PreviewRects(L"main", language, 1).at(L"banner");
+  for (int y = 20; y < picture.height; y += 60) {
+    for (int x = 20; x < picture.width; x += 90) {
+      POINT at{area.left + x, area.top + y};
+      ClientToScreen(window, &at);
+      const COLORREF shown = ScreenPixel(at);
+      const uint32_t want = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+      const int dr = std::abs(GetRValue(shown) - static_cast<int>((want >> 16) & 0xFF));
+      const int dg = std::abs(GetGValue(shown) - static_cast<int>((want >> 8) & 0xFF));
+      const int db = std::abs(GetBValue(shown) - static_cast<int>(want & 0xFF));
+      if (dr > 8 || dg > 8 || db > 8)
+        return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") of the banner the screen shows "
+                                             << std::hex << shown << ", the default picture " << want;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A feed that is not JSON: no picture is fetched, the empty cache stays empty, and the banner
+// keeps the skin's default picture after the rotation's first look.
+TEST_F(SetupFlowTest, ABannerFeedThatIsNotJsonKeepsTheDefaultPicture) {
+  ServedBanners feed(ServedBanners::RawFeed{"<html><body>down for maintenance</body></html>"});
+  SlowDownload slow;
+  Start();
+  Click(L"btn_install");
+  ASSERT_TRUE(WaitForLog("get image finished.")) << log_->Text();
+  EXPECT_TRUE(LoggedInOrder({"get image start.", "downloader/carousel?pid=16&lang=English is not JSON (46 bytes), "
+                             "no image fetched.", "get image finished."}));
+  realinput::PumpUntil([] { return false; }, 2500);  // two ticks of the rotation's start timer
+  EXPECT_TRUE(ShowsTheDefaultBanner(window_, language_));
+  Photograph(L"progress-page-default-banner");
+  for (const wchar_t* file : {L"pr_1.png", L"pr_1.png.part"})
+    EXPECT_FALSE(testsupport::PathExists(ServedBanners::CacheFolder() + file)) << encoding::WideToUtf8(file);
+  QuitWhileDownloading();
+}
+
+// The first page and the progress page in pinned states, compared with reviewed pictures
+// (tests/e2e/references/) at a tolerance: the test world's Wine, prefix and fonts; the pointer
+// parked off the window; the focus where the page puts it; a one-banner feed; the download held
+// at 0 % by a server that announces the file and then sends nothing. With
+// NEXVALE_E2E_REFERENCES=write the captures become the references instead
+// (scripts/e2e-references.sh regenerates them for review).
+class PinnedScreenTest : public SetupFlowTest, public ::testing::WithParamInterface<const wchar_t*> {
+ protected:
+  static bool Writing() { return mappeddrive::Env(L"NEXVALE_E2E_REFERENCES") == L"write"; }
+
+  // Photographs the window with the pointer off it and compares the picture with its reference:
+  // at most 0.2 % of the pixels may differ by more than 24 in a colour.
+  void ExpectLooksAsReviewed(const std::wstring& name) {
+    ASSERT_TRUE(realinput::Xdotool(L"mousemove 1 1"));
+    Photograph(L"pinned-" + name);
+    const std::wstring capture = testsupport::BuildBinFolder() + L"..\\flow\\pinned-" + name + L".png";
+    const std::wstring reference = encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/tests/e2e/references/" + name + L".png";
+    if (Writing()) {
+      CreateDirectoryW((encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/tests/e2e/references").c_str(), nullptr);
+      ASSERT_TRUE(CopyFileW(capture.c_str(), reference.c_str(), FALSE)) << GetLastError();
+      std::printf("reference written: tests/e2e/references/%s.png\n", encoding::WideToUtf8(name).c_str());
+      return;
+    }
+    SkinUI::UIPixelImage shown, reviewed;
+    ASSERT_TRUE(Decode(capture, shown)) << "capture " << encoding::WideToUtf8(capture);
+    ASSERT_TRUE(Decode(reference, reviewed)) << "no reference " << encoding::WideToUtf8(reference)
+                                             << " (scripts/e2e-references.sh makes it)";
+    ASSERT_EQ(shown.width, reviewed.width);
+    ASSERT_EQ(shown.height, reviewed.height);
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+      int most = 0;
+      for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(static_cast<int>((shown.pixels[i] >> shift) & 0xFF) -
+                                       static_cast<int>((reviewed.pixels[i] >> shift) & 0xFF)));
+      if (most > 24 && differing++ == 0) first = i;
+    }
+    EXPECT_LE(differing * 1000, shown.pixels.size() * 2)
+        << encoding::WideToUtf8(name) << ": " << differing << " pixels differ, the first at ("
+        << first % shown.width << ", " << first / shown.width << "); see " << encoding::WideToUtf8(capture);
+  }
+
+  static bool Decode(const std::wstring& file, SkinUI::UIPixelImage& image) {
+    if (!testsupport::PathExists(file)) return false;
+    const std::string bytes = testsupport::ReadFileBytes(file);
+    std::wstring error;
+    return SkinUI::DecodeImageBytes(bytes.data(), bytes.size(), 0, image, error);
+  }
+};
+
+TEST_P(PinnedScreenTest, TheFirstAndTheProgressPageLookAsReviewed) {
+  language_ = GetParam();
+  ServedBanners banner(std::vector<std::string>{ServedBanners::Promotional()[0]});
+  Redirect stalled("producturl-redirect-stall");
+  Start();
+  ExpectLooksAsReviewed(L"first-page-" + language_);
+  Click(L"btn_install");
+  ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading")) << log_->Text();
+  ASSERT_TRUE(WaitForLog("get image finished.")) << log_->Text();
+  realinput::PumpUntil([] { return false; }, 2500);  // the rotation's start timer shows the banner
+  ExpectLooksAsReviewed(L"progress-page-" + language_);
+  EXPECT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the held download ended";
+  QuitWhileDownloading();
+  if (Writing()) GTEST_SKIP() << "references written, nothing compared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PinnedScreenTest, ::testing::Values(L"English", L"Arabic"),
+                         [](const auto& info) { return encoding::WideToUtf8(info.param); });
 
 // The happy path with the maker site's promotional banners, one state after another, as the demo
 // (scripts/demo.sh) shows it: each step is printed ("demo: ...") and photographed
