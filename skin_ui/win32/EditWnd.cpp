@@ -87,7 +87,7 @@ bool CEditWnd::Open() {
     SendWindowMessage(EM_SETSEL, length, length);
   initialised_ = true;
   if (manager_.IsLayered()) {
-    drawsCaret_ = ::SetTimer(hwnd_, kCaretTimer, GetCaretBlinkTime()) != 0;
+    drawsCaret_ = ::SetTimer(hwnd_, kCaretTimer, GetCaretBlinkTime(), nullptr) != 0;
     if (!drawsCaret_) LOG_PRINT(kLog_Error, "edit field: no caret timer (error %lu); the caret is not drawn", GetLastError());
     owner_->Invalidate();
   }

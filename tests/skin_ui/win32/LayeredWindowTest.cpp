@@ -79,6 +79,38 @@ ScreenShot Grab(const RECT& area) {
 
 uint32_t ScreenPixel(int x, int y) { return Grab(RECT{x, y, x + 1, y + 1}).At(x, y); }
 
+// A compositing manager on the test display for the life of the object. Windows always
+// composites a layered window with what is behind it; X does so only while a compositing manager
+// runs, and the test display runs none of its own. It writes its process id into the run
+// folder, and is ended by that id.
+class Compositor {
+ public:
+  Compositor() {
+    DeleteFileW(PidFile().c_str());
+    started_ = realinput::StartHostCommand(L"/bin/sh -c \"echo $$ > \\\"$NEXVALE_TEST_RUN/compositor.pid\\\"; "
+                                           L"exec /usr/bin/xcompmgr\"");
+    // Running once its id is written; then a moment to take the display over.
+    started_ = started_ && PumpUntil([] { return GetFileAttributesW(PidFile().c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                     5000);
+    PumpUntil([] { return false; }, 500);
+  }
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+  ~Compositor() {
+    DWORD code = 0;
+    if (started_) realinput::RunAndRead(L"/bin/sh -c \"kill $(cat \\\"$NEXVALE_TEST_RUN/compositor.pid\\\")\"", code, 5000);
+  }
+  bool Started() const { return started_; }
+
+ private:
+  static std::wstring PidFile() {
+    wchar_t run[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"NEXVALE_TEST_RUN", run, MAX_PATH);
+    return std::wstring(L"Z:") + run + L"/compositor.pid";
+  }
+  bool started_ = false;
+};
+
 class LayeredWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,6 +118,7 @@ class LayeredWindowTest : public ::testing::Test {
     const std::string zip = testsupport::ZipBuilder()
                                 .File("img/hole.png", HolePicture())
                                 .File("img/red.png", Picture(8, 8, red))
+                                .File("img/plain-red.png", Picture(8, 8, red))
                                 .Build();
     ASSERT_TRUE(SetSkinArchiveMemory(zip.data(), zip.size()));
     ASSERT_NE(background_.CreateAt(nullptr, 200, 200), nullptr);
@@ -139,6 +172,8 @@ class LayeredWindowTest : public ::testing::Test {
 
 TEST_F(LayeredWindowTest, ConstantOpacityBlendsTheWindowOverWhatIsBehindIt) {
   realinput::Watchdog watchdog("the layered test", 60);
+  const Compositor compositor;
+  ASSERT_TRUE(compositor.Started()) << "xcompmgr (scripts/setup.sh installs it) did not start";
   ASSERT_NO_FATAL_FAILURE(
       Open(L"<Window size=\"120,80\" opacity=\"128\"><VerticalLayout bkcolor=\"#FFFF0000\"/></Window>"));
   Photograph(L"opacity-128");
@@ -189,7 +224,7 @@ TEST_F(LayeredWindowTest, AnInvalidatedButtonRepaintsWithinAFewTicks) {
   realinput::Watchdog watchdog("the layered test", 60);
   ASSERT_NO_FATAL_FAILURE(Open(
       L"<Window size=\"100,60\" opacity=\"255\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
-      L"<Button name=\"button\" bkcolor=\"#FFFF0000\"/></VerticalLayout></Window>"));
+      L"<Button name=\"button\" height=\"60\" bkcolor=\"#FFFF0000\"/></VerticalLayout></Window>"));
   EXPECT_TRUE(Near(At(50, 30), kRed, 0));
   CControlUI* button = Manager().FindControl(L"button");
   ASSERT_NE(button, nullptr);
@@ -262,7 +297,7 @@ TEST_F(LayeredWindowTest, ReloadImagesRecoloursAPictureLoadedForAdjustment) {
   realinput::Watchdog watchdog("the layered test", 60);
   ASSERT_NO_FATAL_FAILURE(Open(
       L"<Window size=\"100,50\"><HorizontalLayout><Control bkimage=\"file='img/red.png' hsl='true'\"/>"
-      L"<Control bkimage=\"img/red.png\"/></HorizontalLayout></Window>"));
+      L"<Control bkimage=\"img/plain-red.png\"/></HorizontalLayout></Window>"));
   EXPECT_TRUE(Near(At(25, 25), kRed, 0));
   Photograph(L"hsl-image-before");
   CWindowManagerUI::SetColorAdjustment(UIColorAdjustment{300, 100, 100});

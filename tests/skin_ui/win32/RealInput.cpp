@@ -48,9 +48,11 @@ bool Xdotool(const std::wstring& arguments) {
   return true;
 }
 
-bool XdotoolLater(const std::wstring& arguments) {
+bool XdotoolLater(const std::wstring& arguments) { return StartHostCommand(L"/usr/bin/xdotool " + arguments); }
+
+bool StartHostCommand(const std::wstring& commandLine) {
   PROCESS_INFORMATION process{};
-  if (!Start(L"/usr/bin/xdotool " + arguments, process)) return false;
+  if (!Start(commandLine, process)) return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return true;
