@@ -169,7 +169,14 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
     default:
       break;
   }
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
+  const intptr_t result = CWindowWnd::HandleMessage(message, wParam, lParam);
+  // Keys and clicks move the caret: the drawn one follows at once, in its shown phase.
+  if (drawsCaret_ && owner_ && (message == WM_KEYDOWN || message == WM_LBUTTONDOWN)) {
+    caretShown_ = true;
+    ::SetTimer(hwnd_, kCaretTimer, GetCaretBlinkTime(), nullptr);
+    owner_->Invalidate();
+  }
+  return result;
 }
 
 intptr_t CEditWnd::ColourRequest(uint32_t message, HDC dc) {

@@ -149,15 +149,19 @@ class CTxtWinHost : public ITextHost, public IRichTextHost {
   // The caret is also remembered: a layered window shows no system caret, and the control
   // draws this one instead.
   WINBOOL TxCreateCaret(HBITMAP bitmap, INT width, INT height) override {
+    InvalidateDrawnCaret();
     caretHeight_ = height;
     return Window() ? CreateCaret(Window(), bitmap, width, height) : FALSE;
   }
   WINBOOL TxShowCaret(WINBOOL show) override {
     caretShown_ = show != FALSE;
+    InvalidateDrawnCaret();
     return show ? ShowCaret(Window()) : HideCaret(Window());
   }
   WINBOOL TxSetCaretPos(INT x, INT y) override {
+    InvalidateDrawnCaret();  // where it was
     caret_ = POINT{x, y};
+    InvalidateDrawnCaret();
     return SetCaretPos(x, y);
   }
   WINBOOL TxSetTimer(UINT id, UINT timeout) override {
@@ -259,6 +263,13 @@ class CTxtWinHost : public ITextHost, public IRichTextHost {
     return font ? static_cast<HFONT>(font) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }
   void PlaceComposition();
+  // A layered window keeps what was painted until it is invalidated: the drawn caret's line is,
+  // whenever it moves, shows or hides.
+  void InvalidateDrawnCaret() {
+    CWindowManagerUI* manager = owner_.GetManager();
+    if (manager && manager->IsLayered() && caretHeight_ > 0)
+      manager->Invalidate(UIRect{caret_.x, caret_.y, caret_.x + 1, caret_.y + caretHeight_});
+  }
 
   CRichEditUI& owner_;
   ITextServices* services_ = nullptr;

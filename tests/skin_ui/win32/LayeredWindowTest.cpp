@@ -2,6 +2,11 @@
 // small skin per feature, in front of a plain window of a known colour, sampled from the screen
 // (not from the window's own buffer). Input is real (xdotool). Pictures of the screen go to
 // build/<preset>/layered/ for people to look at.
+//
+// What Wine does with layered windows on the test display: without a compositing manager it
+// shows the premultiplied pixels unblended and only cuts fully transparent ones out of the
+// window's shape, so the constant-opacity case runs one. Child windows of a layered window (the
+// native edit field) are not seen, as on Windows, so the edit's caret is the drawn one.
 
 #include <windows.h>
 
@@ -13,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ButtonUI.h"
-#include "skin_ui/EditUI.h"
 #include "skin_ui/SkinArchive.h"
 #include "skin_ui/WindowManagerUI.h"
 #include "tests/skin_ui/win32/PaintCanvas.h"
@@ -240,46 +243,83 @@ TEST_F(LayeredWindowTest, AnInvalidatedButtonRepaintsWithinAFewTicks) {
   EXPECT_LE(elapsed, 5 * kLayeredRefreshMs + 50);
 }
 
-// The screen of the edit's rectangle at intervals of half a blink (one phase of the caret).
-TEST_F(LayeredWindowTest, AnEditShowsABlinkingCaret) {
+// Each text box in turn gets a click at the end of its text, as a user gives it the caret; then
+// the screen of its rectangle is taken six times, half a blink (one phase of the caret) apart.
+TEST_F(LayeredWindowTest, AnEditAndARichEditShowABlinkingCaret) {
   realinput::Watchdog watchdog("the layered test", 60);
   ASSERT_NO_FATAL_FAILURE(Open(
-      L"<Window size=\"200,40\" opacity=\"255\"><Font id=\"0\" name=\"Tahoma\" size=\"16\" default=\"true\"/>"
-      L"<VerticalLayout bkcolor=\"#FFFFFFFF\" inset=\"5,5,5,5\"><Edit name=\"edit\" text=\"abc\" "
-      L"textcolor=\"#FF000000\"/></VerticalLayout></Window>"));
-  auto* edit = static_cast<CEditUI*>(Manager().FindControl(L"edit"));
-  ASSERT_NE(edit, nullptr);
-  // The first layout focused the edit; a click at its end puts the caret there as a user would.
-  const UIRect pos = edit->GetPos();
-  POINT click{pos.right - 10, (pos.top + pos.bottom) / 2};
-  ClientToScreen(window_->Hwnd(), &click);
-  ASSERT_TRUE(realinput::XdotoolLater(L"mousemove " + std::to_wstring(click.x) + L" " + std::to_wstring(click.y) +
-                                      L" click 1"));
-  ASSERT_TRUE(PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 3000));
-  Settle(500);
+      L"<Window size=\"200,80\" opacity=\"255\"><Font id=\"0\" name=\"Tahoma\" size=\"16\" default=\"true\"/>"
+      L"<VerticalLayout bkcolor=\"#FFFFFFFF\" inset=\"5,5,5,5\" childpadding=\"10\">"
+      L"<Edit name=\"edit\" text=\"abc\" height=\"30\" textcolor=\"#FF000000\" nativebkcolor=\"#FF00FF00\"/>"
+      L"<RichEdit name=\"rich\" text=\"abc\" height=\"30\" textcolor=\"#FF000000\" textpadding=\"4,4,4,4\"/>"
+      L"</VerticalLayout></Window>"));
   const UINT blink = GetCaretBlinkTime();
-  RECT area{pos.left + 250, pos.top + 250, pos.right + 250, pos.bottom + 250};
-  std::vector<ScreenShot> shots;
-  for (int i = 0; i < 6; ++i) {
-    shots.push_back(Grab(area));
-    if (i == 0 || i == 1) Photograph(i == 0 ? L"edit-caret-a" : L"edit-caret-b");
-    PumpUntil([] { return false; }, static_cast<int>(blink));
-  }
-  // Shots differ only in one column, the caret's; and they do differ.
-  std::set<int> columns;
-  int rows = 0;
-  for (size_t i = 1; i < shots.size(); ++i)
+  for (const wchar_t* name : {L"edit", L"rich"}) {
+    SCOPED_TRACE(testing::Message() << "the " << (name[0] == L'e' ? "edit" : "rich edit"));
+    CControlUI* box = Manager().FindControl(name);
+    ASSERT_NE(box, nullptr);
+    const UIRect pos = box->GetPos();
+    POINT click{pos.right - 10, (pos.top + pos.bottom) / 2};
+    ClientToScreen(window_->Hwnd(), &click);
+    ASSERT_TRUE(realinput::XdotoolLater(L"mousemove " + std::to_wstring(click.x) + L" " + std::to_wstring(click.y) +
+                                        L" click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return Manager().GetFocus() == box; }, 3000));
+    Settle(500);
+    const RECT area{pos.left + 250, pos.top + 250, pos.right + 250, pos.bottom + 250};
+    std::vector<ScreenShot> shots;
+    for (int i = 0; i < 6; ++i) {
+      shots.push_back(Grab(area));
+      if (i < 2) Photograph(std::wstring(name) + (i == 0 ? L"-caret-a" : L"-caret-b"));
+      PumpUntil([] { return false; }, static_cast<int>(blink));
+    }
+    // The shots differ, and only in one column: the caret's, in the text area right of "abc".
+    std::set<int> columns;
+    int pixels = 0;
+    for (size_t i = 1; i < shots.size(); ++i)
+      for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+          if (shots[i].At(x, y) != shots[0].At(x, y)) {
+            columns.insert(x);
+            ++pixels;
+          }
+    std::printf("%ls, blink %u ms: %d differing pixels in %zu columns\n", name, blink, pixels, columns.size());
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_GT(*columns.begin(), area.left + 20);
+    EXPECT_LT(*columns.begin(), area.right - 4);
+    // The edit's native field (green) is open but never seen: what shows is the control's paint.
+    int green = 0;
     for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x)
-        if (shots[i].At(x, y) != shots[0].At(x, y)) {
-          columns.insert(x);
-          ++rows;
-        }
-  std::printf("blink %u ms: %d differing pixels in %zu columns\n", blink, rows, columns.size());
-  ASSERT_EQ(columns.size(), 1u);
-  // Right of the text "abc", in the text area.
-  EXPECT_GT(*columns.begin(), area.left + 4);
-  EXPECT_LT(*columns.begin(), area.right - 4);
+      for (int x = area.left; x < area.right; ++x) green += Near(shots[0].At(x, y), kGreen, 0) ? 1 : 0;
+    EXPECT_EQ(green, 0);
+  }
+}
+
+TEST_F(LayeredWindowTest, TheCaptionDragsTheWindowAndAButtonInTheBandStillClicks) {
+  realinput::Watchdog watchdog("the layered test", 60);
+  ASSERT_NO_FATAL_FAILURE(Open(
+      L"<Window size=\"160,80\" opacity=\"255\" caption=\"0,0,0,40\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+      L"<HorizontalLayout height=\"40\"><Control/><Clicker name=\"band\" width=\"40\" bkcolor=\"#FFFF0000\"/>"
+      L"</HorizontalLayout><Control/></VerticalLayout></Window>"));
+  const RECT before = ScreenRect();
+  const std::wstring from = std::to_wstring(before.left + 30) + L" " + std::to_wstring(before.top + 20);
+  const std::wstring to = std::to_wstring(before.left + 70) + L" " + std::to_wstring(before.top + 50);
+  ASSERT_TRUE(realinput::XdotoolLater(L"mousemove " + from + L" mousedown 1 sleep 0.3 mousemove " + to +
+                                      L" sleep 0.3 mouseup 1"));
+  PumpUntil([&] { return ScreenRect().left == before.left + 40; }, 5000);
+  Settle();
+  const RECT after = ScreenRect();
+  EXPECT_EQ(after.left, before.left + 40);
+  EXPECT_EQ(after.top, before.top + 30);
+  // The layered picture moved with the window: white where it is now, blue where it was.
+  EXPECT_TRUE(Near(ScreenPixel(after.left + 10, after.bottom - 10), kWhite, 0));
+  EXPECT_TRUE(Near(ScreenPixel(before.left + 10, before.top + 10), kBlue, 0));
+  Photograph(L"caption-dragged");
+
+  ASSERT_TRUE(realinput::XdotoolLater(L"mousemove " + std::to_wstring(after.right - 20) + L" " +
+                                      std::to_wstring(after.top + 20) + L" click 1"));
+  PumpUntil([&] { return !window_->Seen(L"click").empty(); }, 5000);
+  EXPECT_EQ(window_->Seen(L"click"), (std::vector<std::wstring>{L"click:band"}));
+  EXPECT_EQ(ScreenRect().left, after.left);
 }
 
 TEST_F(LayeredWindowTest, AColourMarkedForAdjustmentFollowsTheHueSetting) {
