@@ -170,8 +170,9 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
       break;
   }
   const intptr_t result = CWindowWnd::HandleMessage(message, wParam, lParam);
-  // Keys and clicks move the caret: the drawn one follows at once, in its shown phase.
-  if (drawsCaret_ && owner_ && (message == WM_KEYDOWN || message == WM_LBUTTONDOWN)) {
+  // Keys and clicks move the caret: the drawn one follows at once, in its shown phase. (Other
+  // messages may have closed the field, and this object with it.)
+  if ((message == WM_KEYDOWN || message == WM_LBUTTONDOWN) && drawsCaret_ && owner_) {
     caretShown_ = true;
     ::SetTimer(hwnd_, kCaretTimer, GetCaretBlinkTime(), nullptr);
     owner_->Invalidate();

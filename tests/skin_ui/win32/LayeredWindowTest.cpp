@@ -84,17 +84,18 @@ uint32_t ScreenPixel(int x, int y) { return Grab(RECT{x, y, x + 1, y + 1}).At(x,
 
 // A compositing manager on the test display for the life of the object. Windows always
 // composites a layered window with what is behind it; X does so only while a compositing manager
-// runs, and the test display runs none of its own. It writes its process id into the run
-// folder, and is ended by that id.
+// runs, and the test display runs none of its own. A shell starts it in the background and
+// writes its process id into the run folder; it is ended by that id.
 class Compositor {
  public:
   Compositor() {
+    DWORD code = 0;
     DeleteFileW(PidFile().c_str());
-    started_ = realinput::StartHostCommand(L"/bin/sh -c \"echo $$ > \\\"$NEXVALE_TEST_RUN/compositor.pid\\\"; "
-                                           L"exec /usr/bin/xcompmgr\"");
-    // Running once its id is written; then a moment to take the display over.
-    started_ = started_ && PumpUntil([] { return GetFileAttributesW(PidFile().c_str()) != INVALID_FILE_ATTRIBUTES; },
-                                     5000);
+    realinput::RunAndRead(L"/bin/sh -c \"/usr/bin/xcompmgr >/dev/null 2>&1 & echo $! > "
+                          L"\\\"$NEXVALE_TEST_RUN/compositor.pid\\\"\"",
+                          code, 5000);
+    started_ = PumpUntil([] { return GetFileAttributesW(PidFile().c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+    // A moment to take the display over.
     PumpUntil([] { return false; }, 500);
   }
   Compositor(const Compositor&) = delete;

@@ -48,11 +48,9 @@ bool Xdotool(const std::wstring& arguments) {
   return true;
 }
 
-bool XdotoolLater(const std::wstring& arguments) { return StartHostCommand(L"/usr/bin/xdotool " + arguments); }
-
-bool StartHostCommand(const std::wstring& commandLine) {
+bool XdotoolLater(const std::wstring& arguments) {
   PROCESS_INFORMATION process{};
-  if (!Start(commandLine, process)) return false;
+  if (!Start(L"/usr/bin/xdotool " + arguments, process)) return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return true;

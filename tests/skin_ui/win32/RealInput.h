@@ -19,8 +19,6 @@ namespace realinput {
 bool Xdotool(const std::wstring& arguments);
 // Starts xdotool without waiting, for input that must arrive while a modal loop runs.
 bool XdotoolLater(const std::wstring& arguments);
-// Starts a program of the host without waiting for it; false when it cannot start.
-bool StartHostCommand(const std::wstring& commandLine);
 // Clicks at a screen point.
 bool ClickAt(int x, int y);
 // The xdotool commands that put the pointer over the middle of `window`: the test display has
