@@ -228,14 +228,14 @@ ButtonLookInput CButtonUI::LookInput() {
 }
 
 void CButtonUI::PaintLook(NativeDC dc, const ButtonLook& look, UIColor selectedColor) {
-  if (look.fillSelectedColor) CSkinRenderer::DrawColor(dc, paintRect_, selectedColor);
+  if (look.fillSelectedColor) CSkinRenderer::DrawColor(dc, paintRect_, AdjustedColor(selectedColor));
   for (int i = 0; i < look.count; ++i) {
     const ButtonPictureDraw& draw = look.draws[i];
     UIDrawAdjust adjust;
     adjust.alpha = draw.alpha;
     if (manager_) CSkinRenderer::DrawImage(dc, *manager_, item_, paintRect_, PictureInfo(draw.picture), adjust);
   }
-  if (look.fillHotColor) CSkinRenderer::DrawColor(dc, paintRect_, hotBkColor_);
+  if (look.fillHotColor) CSkinRenderer::DrawColor(dc, paintRect_, AdjustedColor(hotBkColor_));
 }
 
 void CButtonUI::PaintStateImage(NativeDC dc) {

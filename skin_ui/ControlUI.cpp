@@ -454,6 +454,11 @@ void CControlUI::SetBkColor3(UIColor color) { ChangeAndInvalidate(bkColor3_, col
 void CControlUI::SetBorderColor(UIColor color) { ChangeAndInvalidate(borderColor_, color); }
 void CControlUI::SetFocusBorderColor(UIColor color) { ChangeAndInvalidate(focusBorderColor_, color); }
 void CControlUI::SetColorHSL(bool adjust) { ChangeAndInvalidate(colorHsl_, adjust); }
+
+UIColor CControlUI::AdjustedColor(UIColor color) const {
+  const UIColorAdjustment& adjustment = CWindowManagerUI::GetColorAdjustment();
+  return colorHsl_ && !adjustment.IsIdentity() ? AdjustColor(color, adjustment) : color;
+}
 void CControlUI::SetBorderSize(UIRect widths) { ChangeAndInvalidate(borderSize_, widths); }
 void CControlUI::SetBorderStyle(int32_t style) { ChangeAndInvalidate(borderStyle_, style); }
 void CControlUI::SetBorderRound(UISize round) { ChangeAndInvalidate(borderRound_, round); }
@@ -503,23 +508,25 @@ bool CControlUI::PaintControl(NativeDC dc, const UIRect&, CControlUI*) {
 
 void CControlUI::PaintBackColor(NativeDC dc) {
   if (bkColor_ == 0) return;
+  const UIColor first = AdjustedColor(bkColor_);
   if (bkColor2_ == 0) {
     // Only the part being painted: blending the whole rectangle again would darken what a
     // translucent colour already covers outside it.
-    CSkinRenderer::DrawColor(dc, paintRect_, bkColor_);
+    CSkinRenderer::DrawColor(dc, paintRect_, first);
     return;
   }
+  const UIColor second = AdjustedColor(bkColor2_);
   const CRenderClip clip(dc, paintRect_);
   if (bkColor3_ == 0) {
-    CSkinRenderer::DrawGradient(dc, item_, bkColor_, bkColor2_, true, 16);
+    CSkinRenderer::DrawGradient(dc, item_, first, second, true, 16);
     return;
   }
   UIRect top = item_;
   top.bottom = Saturate(int64_t{item_.top} + item_.Height() / 2);
   UIRect bottom = item_;
   bottom.top = top.bottom;
-  CSkinRenderer::DrawGradient(dc, top, bkColor_, bkColor2_, true, 8);
-  CSkinRenderer::DrawGradient(dc, bottom, bkColor2_, bkColor3_, true, 8);
+  CSkinRenderer::DrawGradient(dc, top, first, second, true, 8);
+  CSkinRenderer::DrawGradient(dc, bottom, second, AdjustedColor(bkColor3_), true, 8);
 }
 
 void CControlUI::PaintBackImage(NativeDC dc) { DrawImage(dc, bkImage_); }
@@ -527,8 +534,9 @@ void CControlUI::PaintBackImage(NativeDC dc) { DrawImage(dc, bkImage_); }
 void CControlUI::PaintBorder(NativeDC dc) {
   const UIRect& widths = borderSize_;
   if (widths.left <= 0 || (borderColor_ == 0 && focusBorderColor_ == 0)) return;
-  const UIColor color = focused_ && focusBorderColor_ != 0 ? focusBorderColor_ : borderColor_;
-  if (color == 0) return;  // only a focus colour, and not focused: no black frame
+  const UIColor chosen = focused_ && focusBorderColor_ != 0 ? focusBorderColor_ : borderColor_;
+  if (chosen == 0) return;  // only a focus colour, and not focused: no black frame
+  const UIColor color = AdjustedColor(chosen);
   if (borderRound_.cx != 0 || borderRound_.cy != 0) {
     CSkinRenderer::DrawRoundRect(dc, item_, widths.left, borderRound_.cx, borderRound_.cy, color, borderStyle_);
     return;

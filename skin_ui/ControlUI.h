@@ -211,6 +211,8 @@ class CControlUI {
     field = value;
     Invalidate();
   }
+  // `color` as this control draws it: adjusted by the window's setting when `colorhsl` is on.
+  UIColor AdjustedColor(UIColor color) const;
   // The picture of an image attribute in this control's rectangle, during a paint; false when
   // there is none to draw.
   bool DrawImage(NativeDC dc, UIDrawInfo& info);

@@ -23,6 +23,10 @@ class IEditField {
   virtual void PressAt(UIPoint point) = 0;
   // Closes the field at once without touching its owner again: for an owner that goes away.
   virtual void Detach() = 0;
+  // In a layered window, which shows none of the field, the owner draws the field's caret: true
+  // while the caret is in its shown half of the blink, with the one-pixel line it takes in the
+  // window's client coordinates.
+  virtual bool GetDrawnCaret(UIRect& line) const = 0;
 
  protected:
   ~IEditField() = default;

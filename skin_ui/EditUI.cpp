@@ -222,14 +222,20 @@ void CEditUI::PaintStateImage(NativeDC dc) {
 }
 
 // Plain text on one line whatever the label settings say: it is what the field shows when open.
+// In a layered window the field shows nothing, so the caret is drawn here too.
 void CEditUI::PaintText(NativeDC dc) {
   ResolveTextColors();
-  if (text_.IsEmpty() || !manager_) return;
-  const std::wstring shown = password_ ? std::wstring(static_cast<size_t>(text_.GetLength()), passwordChar_)
-                                       : std::wstring(text_.GetData());
-  UIRect rect = TextRect();
-  CSkinRenderer::DrawPlainText(dc, *manager_, rect, shown.c_str(), IsEnabled() ? textColor_ : disabledTextColor_, font_,
-                               textStyle_ | kTextSingleLine);
+  if (!manager_) return;
+  const UIColor color = AdjustedColor(IsEnabled() ? textColor_ : disabledTextColor_);
+  if (!text_.IsEmpty()) {
+    const std::wstring shown = password_ ? std::wstring(static_cast<size_t>(text_.GetLength()), passwordChar_)
+                                         : std::wstring(text_.GetData());
+    UIRect rect = TextRect();
+    CSkinRenderer::DrawPlainText(dc, *manager_, rect, shown.c_str(), color, font_, textStyle_ | kTextSingleLine);
+  }
+  UIRect caret;
+  if (field_ && field_->GetDrawnCaret(caret))
+    CSkinRenderer::DrawLine(dc, UIRect{caret.left, caret.top, caret.left, caret.bottom}, 1, color);
 }
 
 }  // namespace SkinUI

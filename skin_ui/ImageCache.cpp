@@ -67,12 +67,25 @@ CImageCache& CImageCache::Shared() {
   return cache;
 }
 
-UIImagePtr CImageCache::Add(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment) {
+UIImagePtr CImageCache::Add(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment,
+                            const UIColorAdjustment& adjustment) {
   std::shared_ptr<UIImageInfo> image = LoadImage(name, type, mask);
   if (!image) return nullptr;
   image->useAdjustment = useAdjustment;
+  if (useAdjustment) {
+    const size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+    image->unadjusted.assign(image->pixels, image->pixels + count);
+    AdjustPremultipliedPixels(image->unadjusted.data(), image->pixels, count, adjustment);
+  }
   images_[name] = image;
   return image;
+}
+
+void CImageCache::Readjust(const UIColorAdjustment& adjustment) {
+  for (auto& [name, image] : images_) {
+    if (!image->useAdjustment) continue;
+    AdjustPremultipliedPixels(image->unadjusted.data(), image->pixels, image->unadjusted.size(), adjustment);
+  }
 }
 
 UIImagePtr CImageCache::Find(const wchar_t* name) const {

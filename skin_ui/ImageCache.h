@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "skin_ui/ColorAdjust.h"
 #include "skin_ui/ImageDescription.h"
 #include "skin_ui/UIDefs.h"
 #include "skin_ui/UIString.h"
@@ -31,7 +33,8 @@ struct UIImageInfo {
   int32_t width = 0;
   int32_t height = 0;
   bool hasAlpha = false;
-  bool useAdjustment = false;  // loaded for colour adjustment (`hsl`), which is not applied yet
+  bool useAdjustment = false;       // loaded for colour adjustment (`hsl`)
+  std::vector<uint32_t> unadjusted;  // the pixels as loaded, when adjusted
   CUIString resourceType;
   UIColor mask = 0;
 };
@@ -51,15 +54,19 @@ class CImageCache {
   static CImageCache& Shared();
 
   // Loads the picture and keeps it under `name`, in place of any earlier one of that name. On
-  // failure the earlier one stays and null is returned.
-  UIImagePtr Add(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment);
+  // failure the earlier one stays and null is returned. With `useAdjustment` the picture keeps
+  // its pixels as loaded and shows them adjusted by `adjustment`.
+  UIImagePtr Add(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment,
+                 const UIColorAdjustment& adjustment = UIColorAdjustment{});
+  // Adjusts every picture loaded with adjustment again, from its pixels as loaded.
+  void Readjust(const UIColorAdjustment& adjustment);
   UIImagePtr Find(const wchar_t* name) const;
   bool Remove(const wchar_t* name);
   void RemoveAll();
   size_t GetCount() const { return images_.size(); }
 
  private:
-  std::unordered_map<std::wstring, UIImagePtr> images_;
+  std::unordered_map<std::wstring, std::shared_ptr<UIImageInfo>> images_;
 };
 
 // The draw record of one image attribute of a control: its description and, once drawn, the

@@ -158,7 +158,8 @@ void CLabelUI::ResolveTextColors() {
 
 UIRect CLabelUI::TextRect() const { return Inset(item_, textPadding_); }
 
-void CLabelUI::DrawText(NativeDC dc, const UIRect& rect, UIColor color) {
+void CLabelUI::DrawText(NativeDC dc, const UIRect& rect, UIColor textColor) {
+  const UIColor color = AdjustedColor(textColor);
   UIRect target = rect;
   if (showHtml_) {
     int noLinks = 0;

@@ -51,6 +51,8 @@ void SetHandCursor();
 // The text-entry (I-beam) cursor.
 void SetTextCursor();
 bool IsKeyDown(int virtualKey);
+// How long the text caret shows, and then hides, when it blinks.
+uint32_t CaretBlinkTime();
 
 // Control timers of a window, by native id.
 bool SetTimer(NativeWindow window, uintptr_t nativeId, uint32_t ms);
@@ -74,6 +76,7 @@ struct Offscreen {
   NativeBitmap bitmap = nullptr;
   void* previous = nullptr;
   UISize size;
+  uint32_t* pixels = nullptr;  // an alpha buffer's pixels, rows packed; null for the others
 };
 bool CreateOffscreen(NativeDC like, UISize size, Offscreen& offscreen);
 void DestroyOffscreen(Offscreen& offscreen);
@@ -84,6 +87,20 @@ void OutlineRect(NativeDC dc, const UIRect& rect, UIColor color);
 // Saves the device context's state and narrows its clip to `rect`; PopClip restores it.
 int PushClip(NativeDC dc, const UIRect& rect);
 void PopClip(NativeDC dc, int saved);
+
+// Layered windows show a buffer of premultiplied 32-bit pixels through the system's layered
+// update instead of painting. The buffer covers the whole window, the client area `insets` in.
+// False when the system offers no layered windows (the log says so).
+bool MakeLayered(NativeWindow window);
+// The widths of the window's frame around its client area.
+UIRect GetFrameInsets(NativeWindow window);
+// A buffer whose pixels keep their alpha, all transparent at first. Drawing calls of the
+// graphics library that write no alpha make what they draw in it opaque (OpaqueInk.h).
+bool CreateAlphaOffscreen(UISize size, Offscreen& offscreen);
+// Drawing into `dc` lands `origin` further right and down.
+void SetDrawOrigin(NativeDC dc, UIPoint origin);
+// Shows the alpha buffer (the window's size) as the window, with `opacity` as constant alpha.
+bool PresentLayered(NativeWindow window, const Offscreen& buffer, uint8_t opacity);
 
 // A font from the system's default GUI font description with this face (at most 31
 // characters), default character set, height -size, weight +700 when bold. Null when none can

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "log/Logger.h"
 #include "skin_ui/ControlUI.h"
+#include "skin_ui/SkinRenderer.h"
 #include "skin_ui/WindowManagerUI.h"
 
 namespace SkinUI {
@@ -14,8 +16,19 @@ constexpr UIColor kDirtyOutlineColor = 0xFFDC0000;  // red 220
 
 }  // namespace
 
+UIPaintCoordinator::~UIPaintCoordinator() {
+  DropBuffer();
+  if (layeredBuffer_.dc) native::DestroyOffscreen(layeredBuffer_);
+}
+
 void UIPaintCoordinator::Paint() {
   NativeWindow window = manager_.GetNativeWindow();
+  if (layered_) {
+    // The system shows nothing a paint draws into a layered window: the area waits for the
+    // refresh timer instead.
+    native::PaintWindow(window, [this](NativeDC, const UIRect& dirty) { InvalidateLayered(dirty); });
+    return;
+  }
   CControlUI* root = manager_.GetRoot();
   if (!root) {
     // Painting validates the area even here; a paint left unvalidated would come back forever.
@@ -59,6 +72,80 @@ void UIPaintCoordinator::PaintTree(NativeDC dc, const UIRect& dirty) {
 void UIPaintCoordinator::DropBuffer() {
   if (buffer_.dc) native::DestroyOffscreen(buffer_);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Layered windows
+
+bool UIPaintCoordinator::StartLayered(const wchar_t* image, uint8_t opacity) {
+  NativeWindow window = manager_.GetNativeWindow();
+  if (!window) return false;
+  if (!native::SetTimer(window, kLayeredRefreshTimer, kLayeredRefreshMs)) {
+    LOG_PRINT(kLog_Error, "layered window: no refresh timer; the window paints as a plain one");
+    return false;
+  }
+  if (!native::MakeLayered(window)) {
+    native::KillTimer(window, kLayeredRefreshTimer);
+    return false;
+  }
+  layered_ = true;
+  opacity_ = opacity;
+  layeredImage_.SetDescription(image);
+  InvalidateLayered(native::GetClientRect(window));
+  return true;
+}
+
+void UIPaintCoordinator::InvalidateLayered(const UIRect& rect) {
+  UIRect area = rect;
+  if (area.Intersect(native::GetClientRect(manager_.GetNativeWindow()))) layeredDirty_.Join(area);
+}
+
+bool UIPaintCoordinator::PrepareLayeredBuffer(const UIRect& client, const UIRect& insets) {
+  const UISize size{Saturate(int64_t{client.Width()} + insets.left + insets.right),
+                    Saturate(int64_t{client.Height()} + insets.top + insets.bottom)};
+  if (layeredBuffer_.dc && layeredBuffer_.size == size) return false;
+  if (layeredBuffer_.dc) native::DestroyOffscreen(layeredBuffer_);
+  if (!native::CreateAlphaOffscreen(size, layeredBuffer_)) {
+    LOG_PRINT(kLog_Error, "layered window: no buffer of %d x %d", size.cx, size.cy);
+    return false;
+  }
+  return true;
+}
+
+void UIPaintCoordinator::RefreshLayered() {
+  NativeWindow window = manager_.GetNativeWindow();
+  if (!layered_ || !manager_.GetRoot()) return;
+  const UIRect client = native::GetClientRect(window);
+  if (client.IsEmpty()) return;
+  // The layout invalidates what it moves, so it comes before the dirty rectangle is taken.
+  manager_.UpdateLayout(client);
+  const UIRect insets = native::GetFrameInsets(window);
+  const UIRect whole{Saturate(-int64_t{insets.left}), Saturate(-int64_t{insets.top}),
+                     Saturate(int64_t{client.right} + insets.right), Saturate(int64_t{client.bottom} + insets.bottom)};
+  UIRect dirty = layeredDirty_;
+  if (PrepareLayeredBuffer(client, insets)) dirty = whole;
+  if (dirty.IsEmpty() || !layeredBuffer_.dc) return;
+  layeredDirty_ = UIRect{};
+
+  // Transparent first: what neither the layered image nor a control covers stays a hole.
+  UIRect cleared = dirty;
+  cleared.Offset(insets.left, insets.top);
+  cleared.Intersect(UIRect{0, 0, layeredBuffer_.size.cx, layeredBuffer_.size.cy});
+  for (int32_t y = cleared.top; y < cleared.bottom; ++y)
+    std::fill_n(layeredBuffer_.pixels + int64_t{y} * layeredBuffer_.size.cx + cleared.left, cleared.Width(), 0u);
+
+  NativeDC dc = layeredBuffer_.dc;
+  native::SetDrawOrigin(dc, UIPoint{insets.left, insets.top});
+  const int saved = native::PushClip(dc, dirty);
+  CSkinRenderer::DrawImage(dc, manager_, whole, dirty, layeredImage_);
+  native::PopClip(dc, saved);
+  PaintTree(dc, dirty);
+  if (manager_.IsShowUpdateRect()) native::OutlineRect(dc, dirty, kDirtyOutlineColor);
+  native::PresentLayered(window, layeredBuffer_, opacity_);
+  if (manager_.IsUpdateNeeded() || manager_.IsFocusNeeded()) manager_.Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Post-paint controls
 
 bool UIPaintCoordinator::AddPostPaint(CControlUI* control) {
   if (!control || std::find(postPaint_.begin(), postPaint_.end(), control) != postPaint_.end()) return false;

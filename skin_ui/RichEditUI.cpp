@@ -6,6 +6,7 @@
 #include "skin_ui/AttributeTable.h"
 #include "skin_ui/EditRules.h"
 #include "skin_ui/NativeWindowOps.h"
+#include "skin_ui/SkinRenderer.h"
 #include "skin_ui/UIMessages.h"
 #include "skin_ui/WindowManagerUI.h"
 
@@ -103,6 +104,7 @@ void CRichEditUI::InitControl() {
   if (host_ && manager_ && filtering_ != manager_) {
     manager_->AddMessageFilter(this);
     filtering_ = manager_;
+    if (manager_->IsLayered()) drawsCaret_ = manager_->SetTimer(this, kCaretTimer, native::CaretBlinkTime());
   }
 }
 
@@ -118,6 +120,7 @@ void CRichEditUI::HandleEvent(UIEvent& event) {
       case kEventSetFocus:
         host_->SetFocused(true);
         focused_ = true;
+        caretShown_ = true;
         Invalidate();
         return;
       case kEventKillFocus:
@@ -126,8 +129,12 @@ void CRichEditUI::HandleEvent(UIEvent& event) {
         Invalidate();
         return;
       case kEventTimer:
-        if (event.wParam == kCaretTimer) return;
-        host_->Timer(static_cast<uint32_t>(event.wParam));
+        if (event.wParam != kCaretTimer) {
+          host_->Timer(static_cast<uint32_t>(event.wParam));
+          return;
+        }
+        caretShown_ = !caretShown_;
+        if (UIRect caret; focused_ && host_->GetCaret(caret) && manager_) manager_->Invalidate(caret);
         return;
       default:
         break;
@@ -177,6 +184,17 @@ bool CRichEditUI::OnTxNotify(uint32_t code) {
 
 void CRichEditUI::PaintText(NativeDC dc) {
   if (host_) host_->Draw(dc, paintRect_);
+}
+
+bool CRichEditUI::PaintControl(NativeDC dc, const UIRect& dirty, CControlUI* stop) {
+  if (!CContainerUI::PaintControl(dc, dirty, stop)) return false;
+  UIRect caret;
+  if (!drawsCaret_ || !caretShown_ || !focused_ || !host_ || !host_->GetCaret(caret)) return true;
+  const CRenderClip clip(dc, paintRect_);
+  UIColor color = textColor_;
+  if (color == 0 && manager_) color = manager_->GetDefaultFontColor();
+  CSkinRenderer::DrawLine(dc, UIRect{caret.left, caret.top, caret.left, caret.bottom}, 1, AdjustedColor(color));
+  return true;
 }
 
 namespace {

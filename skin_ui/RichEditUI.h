@@ -31,6 +31,8 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI {
   UISize MeasureSize(UISize available) override { return CControlUI::MeasureSize(available); }
   // The services draw themselves as the control's text layer.
   void PaintText(NativeDC dc) override;
+  // After the container's painting, in a layered window, the caret as a one-pixel line.
+  bool PaintControl(NativeDC dc, const UIRect& dirty, CControlUI* stop) override;
 
   // The window's messages, before the manager routes them: the control's mouse and keyboard
   // input goes to the services.
@@ -78,6 +80,8 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI {
   bool rich_ = true;
   bool readOnly_ = false;
   bool initialised_ = false;
+  bool drawsCaret_ = false;   // a layered window: the caret blinks by timer 20 and is drawn here
+  bool caretShown_ = true;
   int font_ = -1;
   UIColor textColor_ = 0;
   int32_t limitText_ = 32767;

@@ -36,6 +36,9 @@ class IRichTextHost {
   virtual void SetFocused(bool focused) = 0;
   // Puts the caret back where the text is after the window changed.
   virtual void RefreshCaret() = 0;
+  // Where the services put their caret, as a one-pixel line in window client coordinates;
+  // false while they show none.
+  virtual bool GetCaret(UIRect& line) const = 0;
   virtual void Timer(uint32_t id) = 0;
 };
 

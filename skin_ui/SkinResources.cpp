@@ -48,6 +48,7 @@ void CSkinResources::Reset() {
   fonts.Clear();
   defaultAttributes.clear();
   multiLanguage.clear();
+  colorAdjustment = UIColorAdjustment{};
 }
 
 }  // namespace SkinUI

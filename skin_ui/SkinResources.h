@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "skin_ui/ColorAdjust.h"
 #include "skin_ui/FontTable.h"
 #include "skin_ui/UIString.h"
 
@@ -30,6 +31,8 @@ class CSkinResources {
   UIFontTable fonts;
   UIDefaultAttributeLists defaultAttributes;
   std::map<int, CUIString> multiLanguage;
+  // Colours of `colorhsl` controls and pictures loaded with `hsl` follow it.
+  UIColorAdjustment colorAdjustment;
 
   CControlUI* CreateControl(const wchar_t* elementName) const;
   // The multi-language string `id`, or null.
@@ -37,7 +40,8 @@ class CSkinResources {
   // Replaces every "%{n}" (decimal n) with multi-language string n; unknown numbers give an
   // empty text.
   CUIString ExpandMultiLanguage(const wchar_t* text) const;
-  // Drops the fonts, default attribute lists, multi-language strings and factories.
+  // Drops the fonts, default attribute lists, multi-language strings and factories, and puts the
+  // colour adjustment back to none.
   void Reset();
 };
 

@@ -83,7 +83,7 @@ void CTextUI::PaintText(NativeDC dc) {
     linkCount_ = 0;
     return;
   }
-  const UIColor color = IsEnabled() ? textColor_ : disabledTextColor_;
+  const UIColor color = AdjustedColor(IsEnabled() ? textColor_ : disabledTextColor_);
   UIRect rect = TextRect();
   if (showHtml_) {
     linkCount_ = kMaxLinks;

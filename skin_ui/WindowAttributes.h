@@ -1,7 +1,7 @@
 #pragma once
 // The attributes of a skin's Window element: the window's geometry for hit-testing and sizing,
-// its paint and activation flags, the layered-window settings (stored; layered painting is not
-// built) and the window's default colours. Unknown names are kept as custom attributes.
+// its paint and activation flags, the layered-window settings (the paint coordinator applies
+// them) and the window's default colours. Unknown names are kept as custom attributes.
 
 #include <cstdint>
 #include <functional>

@@ -161,6 +161,11 @@ bool CWindowManagerUI::AttachRoot(CControlUI* root) {
   firstLayout_ = true;
   updateNeeded_ = true;
   focus_.Reset();
+  // Before the controls initialise: the edits ask whether their window is layered.
+  if (attributes_.layered && !painter_.IsLayered()) {
+    const int64_t opacity = int64_t{attributes_.opacity} * std::clamp(attributes_.layeredOpacity, 0, 255) / 255;
+    painter_.StartLayered(attributes_.layeredImage, static_cast<uint8_t>(opacity));
+  }
   InitControls(root, nullptr);
   Invalidate();
   return true;
@@ -272,10 +277,18 @@ void CWindowManagerUI::Invalidate(UIRect rect) {
   rect.top = std::max(rect.top, 0);
   rect.right = std::max(rect.right, rect.left);
   rect.bottom = std::max(rect.bottom, rect.top);
-  native::InvalidateRect(window_, rect);
+  if (painter_.IsLayered())
+    painter_.InvalidateLayered(rect);
+  else
+    native::InvalidateRect(window_, rect);
 }
 
-void CWindowManagerUI::Invalidate() { native::InvalidateWindow(window_); }
+void CWindowManagerUI::Invalidate() {
+  if (painter_.IsLayered())
+    painter_.InvalidateLayered(native::GetClientRect(window_));
+  else
+    native::InvalidateWindow(window_);
+}
 
 void CWindowManagerUI::UpdateLayout(const UIRect& client) {
   if (!root_) return;
@@ -349,7 +362,7 @@ NativeFont CWindowManagerUI::GetFont(int id) const {
 
 UIImagePtr CWindowManagerUI::AddImage(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment,
                                       bool shared) {
-  return (shared ? CImageCache::Shared() : images_).Add(name, type, mask, useAdjustment);
+  return (shared ? CImageCache::Shared() : images_).Add(name, type, mask, useAdjustment, GetColorAdjustment());
 }
 
 UIImagePtr CWindowManagerUI::GetImage(const wchar_t* name) const {
@@ -367,6 +380,18 @@ bool CWindowManagerUI::RemoveImage(const wchar_t* name, bool shared) {
 }
 
 void CWindowManagerUI::RemoveAllImages() { images_.RemoveAll(); }
+
+void CWindowManagerUI::SetColorAdjustment(const UIColorAdjustment& adjustment) {
+  Shared().colorAdjustment = adjustment;
+}
+
+const UIColorAdjustment& CWindowManagerUI::GetColorAdjustment() { return Shared().colorAdjustment; }
+
+void CWindowManagerUI::ReloadImages() {
+  images_.Readjust(GetColorAdjustment());
+  CImageCache::Shared().Readjust(GetColorAdjustment());
+  Invalidate();
+}
 
 int CWindowManagerUI::FindOrAddFont(const wchar_t* face, int32_t size, bool bold, bool underline, bool italic) {
   const auto matches = [&](const UIFontInfo& font) {
@@ -521,6 +546,11 @@ bool CWindowManagerUI::FilterMessage(uint32_t message, uintptr_t wParam, intptr_
       return false;
     }
     case kMsgTimer: {
+      if (wParam == kLayeredRefreshTimer && painter_.IsLayered()) {
+        painter_.RefreshLayered();
+        result = 0;
+        return true;
+      }
       uint32_t id = 0;
       CControlUI* control = timers_.Find(window_, wParam, id);
       if (!control) return false;

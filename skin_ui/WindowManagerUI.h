@@ -179,6 +179,14 @@ class CWindowManagerUI {
                          bool useAdjustment = false);
   bool RemoveImage(const wchar_t* name, bool shared = false);
   void RemoveAllImages();
+  // Colour adjustment (ColorAdjust.h), the same for the whole process: colours of controls
+  // marked `colorhsl` follow a new setting at their next paint, pictures loaded with `hsl` once
+  // ReloadImages adjusts them again.
+  static void SetColorAdjustment(const UIColorAdjustment& adjustment);
+  static const UIColorAdjustment& GetColorAdjustment();
+  // Adjusts the window's and the process's pictures loaded with `hsl` to the current setting,
+  // from their pixels as loaded, and repaints the window.
+  void ReloadImages();
   // The id of a window or process-wide font of this description; one is made and added to the
   // window's fonts under a new id when there is none. The markup's font variants come from here.
   int FindOrAddFont(const wchar_t* face, int32_t size, bool bold, bool underline, bool italic);
@@ -204,7 +212,10 @@ class CWindowManagerUI {
   bool IsNoActivate() const { return attributes_.noActivate; }
   int32_t GetOpacity() const { return attributes_.opacity; }
   int32_t GetLayeredOpacity() const { return attributes_.layeredOpacity; }
-  bool IsLayered() const { return attributes_.layered; }
+  // Whether the window paints as a layered one (the skin asked for it and the system can).
+  bool IsLayered() const { return painter_.IsLayered(); }
+  // The part of a layered window that waits for its refresh timer.
+  const UIRect& GetLayeredDirty() const { return painter_.GetLayeredDirty(); }
   const CUIString& GetLayeredImage() const { return attributes_.layeredImage; }
   UIColor GetDefaultDisabledColor() const { return attributes_.colors.disabled; }
   UIColor GetDefaultFontColor() const { return attributes_.colors.text; }

@@ -132,6 +132,9 @@ UIPoint ScreenToClient(NativeWindow window, UIPoint screen) {
 
 UIPoint GetCursorClientPos(NativeWindow window) { return ScreenToClient(window, System().cursor); }
 
+// The blink time of a system left at its defaults.
+uint32_t CaretBlinkTime() { return 530; }
+
 void SetArrowCursor() { System().cursorShape = L"arrow"; }
 void SetHandCursor() { System().cursorShape = L"hand"; }
 void SetTextCursor() { System().cursorShape = L"text"; }
@@ -229,6 +232,32 @@ void PopClip(NativeDC dc, int saved) {
   if (!surface || saved <= 0 || saved > static_cast<int>(surface->savedClips.size())) return;
   surface->clip = surface->savedClips[static_cast<size_t>(saved) - 1];
   surface->savedClips.resize(static_cast<size_t>(saved) - 1);
+}
+
+bool MakeLayered(NativeWindow window) {
+  if (!window) return false;
+  Window(window)->layered = true;
+  return true;
+}
+
+// Stand-in windows have no frame: their buffers are their client areas, drawn from the origin.
+UIRect GetFrameInsets(NativeWindow) { return UIRect{}; }
+void SetDrawOrigin(NativeDC, UIPoint) {}
+
+bool CreateAlphaOffscreen(UISize size, Offscreen& offscreen) {
+  if (!CreateOffscreen(nullptr, size, offscreen)) return false;
+  offscreen.pixels = Surface(offscreen.dc)->pixels.data();
+  return true;
+}
+
+bool PresentLayered(NativeWindow window, const Offscreen& buffer, uint8_t opacity) {
+  if (!window || !buffer.dc || !Window(window)->layered) return false;
+  StandInWindow* w = Window(window);
+  w->surface.Resize(buffer.size);
+  w->surface.pixels = Surface(buffer.dc)->pixels;
+  w->presentedOpacity = opacity;
+  ++w->presents;
+  return true;
 }
 
 // No fonts natively: fonts keep their descriptions, unmeasured.

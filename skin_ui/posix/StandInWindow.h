@@ -67,6 +67,9 @@ struct StandInWindow {
   StandInTooltip tooltip;                      // when it is a tooltip window
   bool tracking = false;                       // a hover and leave message were asked for
   uint32_t hoverMs = 0;
+  bool layered = false;                        // shows what is presented instead of painting
+  int presents = 0;                            // layered updates; `surface` holds the last one
+  uint8_t presentedOpacity = 0;
 };
 
 // Process-wide state of the stand-in windowing system.

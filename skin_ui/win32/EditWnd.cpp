@@ -19,6 +19,7 @@ namespace SkinUI {
 namespace {
 
 constexpr UIColor kDefaultColours = 0xFFFFFFFF;
+constexpr UINT_PTR kCaretTimer = 20;  // the drawn caret's blink in a layered window
 
 }  // namespace
 
@@ -35,6 +36,7 @@ class CEditWnd : public CWindowWnd, public IEditField {
   void SetReadOnly(bool readOnly) override { SendWindowMessage(EM_SETREADONLY, readOnly ? TRUE : FALSE); }
   void PressAt(UIPoint point) override;
   void Detach() override;
+  bool GetDrawnCaret(UIRect& line) const override;
 
  protected:
   const wchar_t* GetNativeClassName() const override { return L"EditWnd"; }
@@ -51,6 +53,8 @@ class CEditWnd : public CWindowWnd, public IEditField {
   HWND hwnd_ = nullptr;
   HBRUSH brush_ = nullptr;
   bool initialised_ = false;
+  bool drawsCaret_ = false;  // the window is layered and shows none of the field
+  bool caretShown_ = true;
 };
 
 bool CEditWnd::Open() {
@@ -82,6 +86,21 @@ bool CEditWnd::Open() {
   else
     SendWindowMessage(EM_SETSEL, length, length);
   initialised_ = true;
+  if (manager_.IsLayered()) {
+    drawsCaret_ = ::SetTimer(hwnd_, kCaretTimer, GetCaretBlinkTime(), nullptr) != 0;
+    if (!drawsCaret_) LOG_PRINT(kLog_Error, "edit field: no caret timer (error %lu); the caret is not drawn", GetLastError());
+    owner_->Invalidate();
+  }
+  return true;
+}
+
+bool CEditWnd::GetDrawnCaret(UIRect& line) const {
+  POINT caret{};
+  if (!drawsCaret_ || !caretShown_ || GetFocus() != hwnd_ || !GetCaretPos(&caret)) return false;
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  MapWindowPoints(hwnd_, static_cast<HWND>(manager_.GetNativeWindow()), &caret, 1);
+  line = UIRect{caret.x, caret.y, caret.x + 1, caret.y + client.bottom};
   return true;
 }
 
@@ -124,6 +143,11 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
     case WM_CHAR:
       if (wParam == VK_RETURN) return 0;  // the Enter key-down was the owner's
       break;
+    case WM_TIMER:
+      if (wParam != kCaretTimer) break;
+      caretShown_ = !caretShown_;
+      if (owner_) owner_->Invalidate();
+      return 0;
     case WM_COMMAND + kReflectedMessageOffset:
       if (HIWORD(wParam) != EN_CHANGE || !initialised_ || !owner_) break;
       {
@@ -131,6 +155,11 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
         std::wstring text(static_cast<size_t>(length) + 1, L'\0');
         text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), length + 1)));
         owner_->TakeFieldText(text.c_str());
+      }
+      // A layered window shows the typing only through the owner's paint.
+      if (manager_.IsLayered()) {
+        caretShown_ = true;
+        owner_->Invalidate();
       }
       manager_.SendNotification(owner_, kNotifyTextChanged);
       return 0;
@@ -140,7 +169,15 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
     default:
       break;
   }
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
+  const intptr_t result = CWindowWnd::HandleMessage(message, wParam, lParam);
+  // Keys and clicks move the caret: the drawn one follows at once, in its shown phase. (Other
+  // messages may have closed the field, and this object with it.)
+  if ((message == WM_KEYDOWN || message == WM_LBUTTONDOWN) && drawsCaret_ && owner_) {
+    caretShown_ = true;
+    ::SetTimer(hwnd_, kCaretTimer, GetCaretBlinkTime(), nullptr);
+    owner_->Invalidate();
+  }
+  return result;
 }
 
 intptr_t CEditWnd::ColourRequest(uint32_t message, HDC dc) {

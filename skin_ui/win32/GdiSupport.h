@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "skin_ui/OpaqueInk.h"
 #include "skin_ui/UIDefs.h"
 
 namespace SkinUI::gdi {
@@ -49,5 +52,23 @@ const GraphicsLibrary& Library();
 
 // `rect` filled with the opaque colour.
 void FillSolid(HDC dc, const UIRect& rect, UIColor color);
+
+// Device contexts whose bitmap keeps alpha (a layered window's buffer): `pixels` of `size`.
+void RegisterAlphaSurface(HDC dc, uint32_t* pixels, UISize size);
+void ForgetAlphaSurface(HDC dc);
+
+// Around a drawing call that writes no alpha (text, solid fills, pens) into `area` (logical
+// coordinates): on an alpha surface what the call draws becomes opaque (OpaqueInk.h); on any
+// other device context it does nothing.
+class OpaqueDrawing {
+ public:
+  OpaqueDrawing(HDC dc, const UIRect& area);
+  OpaqueDrawing(const OpaqueDrawing&) = delete;
+  OpaqueDrawing& operator=(const OpaqueDrawing&) = delete;
+  ~OpaqueDrawing();
+
+ private:
+  std::unique_ptr<UIOpaqueInk> ink_;
+};
 
 }  // namespace SkinUI::gdi

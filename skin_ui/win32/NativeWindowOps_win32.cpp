@@ -7,7 +7,9 @@
 
 #include "skin_ui/NativeDrawOps.h"
 #include "skin_ui/NativeWindowOps.h"
+#include "log/Logger.h"
 #include "skin_ui/UIMessages.h"
+#include "skin_ui/win32/GdiSupport.h"
 
 namespace SkinUI::native {
 
@@ -118,6 +120,8 @@ UIPoint GetCursorClientPos(NativeWindow window) {
 
 bool IsKeyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
+uint32_t CaretBlinkTime() { return GetCaretBlinkTime(); }
+
 bool SetTimer(NativeWindow window, uintptr_t nativeId, uint32_t ms) {
   return window && ::SetTimer(Hwnd(window), nativeId, ms, nullptr) != 0;
 }
@@ -204,6 +208,7 @@ bool CreateOffscreen(NativeDC like, UISize size, Offscreen& offscreen) {
 
 void DestroyOffscreen(Offscreen& offscreen) {
   if (offscreen.dc) {
+    gdi::ForgetAlphaSurface(Hdc(offscreen.dc));
     SelectObject(Hdc(offscreen.dc), static_cast<HGDIOBJ>(offscreen.previous));
     DeleteDC(Hdc(offscreen.dc));
   }
@@ -223,6 +228,7 @@ void FillSolid(NativeDC dc, const UIRect& rect, UIColor color) {
 }
 
 void OutlineRect(NativeDC dc, const UIRect& rect, UIColor color) {
+  const gdi::OpaqueDrawing opaque(Hdc(dc), rect);
   HPEN pen = CreatePen(PS_SOLID, 1, ToColorRef(color));
   HGDIOBJ oldPen = SelectObject(Hdc(dc), pen);
   HGDIOBJ oldBrush = SelectObject(Hdc(dc), GetStockObject(HOLLOW_BRUSH));
@@ -230,6 +236,83 @@ void OutlineRect(NativeDC dc, const UIRect& rect, UIColor color) {
   SelectObject(Hdc(dc), oldBrush);
   SelectObject(Hdc(dc), oldPen);
   DeleteObject(pen);
+}
+
+namespace {
+
+using UpdateLayeredWindowFunction = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
+                                                   DWORD);
+
+// Looked up by name: a system without layered windows still runs the program.
+UpdateLayeredWindowFunction LayeredUpdate() {
+  static const UpdateLayeredWindowFunction function = [] {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto found = user32 ? reinterpret_cast<UpdateLayeredWindowFunction>(
+                              reinterpret_cast<void*>(GetProcAddress(user32, "UpdateLayeredWindow")))
+                        : nullptr;
+    if (!found) LOG_PRINT(kLog_Error, "layered windows: user32.dll offers no UpdateLayeredWindow");
+    return found;
+  }();
+  return function;
+}
+
+}  // namespace
+
+bool MakeLayered(NativeWindow window) {
+  if (!window || !LayeredUpdate()) return false;
+  const LONG_PTR style = GetWindowLongPtrW(Hwnd(window), GWL_EXSTYLE);
+  SetLastError(0);
+  if (!SetWindowLongPtrW(Hwnd(window), GWL_EXSTYLE, style | WS_EX_LAYERED) && GetLastError() != 0) {
+    LOG_PRINT(kLog_Error, "layered windows: the extended style cannot be set (error %lu)", GetLastError());
+    return false;
+  }
+  return true;
+}
+
+UIRect GetFrameInsets(NativeWindow window) {
+  RECT frame{};
+  RECT client{};
+  if (!window || !GetWindowRect(Hwnd(window), &frame) || !::GetClientRect(Hwnd(window), &client)) return UIRect{};
+  POINT origin{0, 0};
+  ClientToScreen(Hwnd(window), &origin);
+  return UIRect{origin.x - frame.left, origin.y - frame.top, frame.right - (origin.x + client.right),
+                frame.bottom - (origin.y + client.bottom)};
+}
+
+bool CreateAlphaOffscreen(UISize size, Offscreen& offscreen) {
+  uint32_t* pixels = nullptr;
+  HBITMAP bitmap = static_cast<HBITMAP>(CreatePixelBitmap(size.cx, size.cy, &pixels));
+  HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+  if (!dc) {
+    if (bitmap) DeleteObject(bitmap);
+    return false;
+  }
+  offscreen = Offscreen{dc, bitmap, SelectObject(dc, bitmap), size, pixels};
+  gdi::RegisterAlphaSurface(dc, pixels, size);
+  return true;
+}
+
+void SetDrawOrigin(NativeDC dc, UIPoint origin) {
+  if (dc) SetViewportOrgEx(Hdc(dc), origin.x, origin.y, nullptr);
+}
+
+bool PresentLayered(NativeWindow window, const Offscreen& buffer, uint8_t opacity) {
+  const UpdateLayeredWindowFunction update = LayeredUpdate();
+  if (!window || !buffer.dc || !update) return false;
+  GdiFlush();
+  // The buffer's origin is the window's left-top; the window keeps its place.
+  POINT source{0, 0};
+  SIZE size{buffer.size.cx, buffer.size.cy};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
+  const BOOL done = update(Hwnd(window), nullptr, nullptr, &size, Hdc(buffer.dc), &source, 0, &blend, ULW_ALPHA);
+  // The timer presents a hundred times a second: one line says it fails, not thousands.
+  static bool failureLogged = false;
+  if (!done && !failureLogged) {
+    LOG_PRINT(kLog_Error, "layered window: UpdateLayeredWindow failed (error %lu); later failures are not logged",
+              GetLastError());
+    failureLogged = true;
+  }
+  return done != FALSE;
 }
 
 int PushClip(NativeDC dc, const UIRect& rect) {

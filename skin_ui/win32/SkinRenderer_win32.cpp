@@ -39,6 +39,7 @@ const GraphicsLibrary& Library() {
 }
 
 void FillSolid(HDC dc, const UIRect& rect, UIColor color) {
+  const OpaqueDrawing opaque(dc, rect);
   const COLORREF previous = SetBkColor(dc, ToColorRef(color));
   const RECT r = ToRECT(rect);
   ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
@@ -158,6 +159,15 @@ class PenScope {
   HGDIOBJ previousBrush_;
 };
 
+// The pixels a pen of `width` may touch drawing the line from the left-top to the right-bottom
+// of `line`.
+UIRect PenReach(const UIRect& line, int32_t width) {
+  const int64_t reach = std::max(width, 1) / 2 + 1;
+  return UIRect{Saturate(std::min(line.left, line.right) - reach), Saturate(std::min(line.top, line.bottom) - reach),
+                Saturate(std::max(line.left, line.right) + reach + 1),
+                Saturate(std::max(line.top, line.bottom) + reach + 1)};
+}
+
 // The logical rectangle in the device coordinates clip regions are given in.
 RECT ToDevice(HDC dc, const UIRect& rect) {
   POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
@@ -213,6 +223,7 @@ void CSkinRenderer::DrawGradient(NativeDC dc, const UIRect& rect, UIColor first,
 
 void CSkinRenderer::DrawLine(NativeDC dc, const UIRect& line, int32_t width, UIColor color, int32_t penStyle) {
   if (!dc) return;
+  const gdi::OpaqueDrawing opaque(ToDC(dc), PenReach(line, width));
   PenScope pen(ToDC(dc), penStyle, width, color);
   if (!pen) return;
   MoveToEx(ToDC(dc), line.left, line.top, nullptr);
@@ -221,6 +232,7 @@ void CSkinRenderer::DrawLine(NativeDC dc, const UIRect& line, int32_t width, UIC
 
 void CSkinRenderer::DrawRect(NativeDC dc, const UIRect& rect, int32_t width, UIColor color, int32_t penStyle) {
   if (!dc) return;
+  const gdi::OpaqueDrawing opaque(ToDC(dc), rect);
   PenScope pen(ToDC(dc), penStyle | PS_INSIDEFRAME, width, color);
   if (pen) Rectangle(ToDC(dc), rect.left, rect.top, rect.right, rect.bottom);
 }
@@ -228,6 +240,7 @@ void CSkinRenderer::DrawRect(NativeDC dc, const UIRect& rect, int32_t width, UIC
 void CSkinRenderer::DrawRoundRect(NativeDC dc, const UIRect& rect, int32_t width, int32_t ellipseWidth,
                                   int32_t ellipseHeight, UIColor color, int32_t penStyle) {
   if (!dc) return;
+  const gdi::OpaqueDrawing opaque(ToDC(dc), rect);
   PenScope pen(ToDC(dc), penStyle | PS_INSIDEFRAME, width, color);
   if (pen) RoundRect(ToDC(dc), rect.left, rect.top, rect.right, rect.bottom, ellipseWidth, ellipseHeight);
 }

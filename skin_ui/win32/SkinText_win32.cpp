@@ -130,6 +130,7 @@ void CSkinRenderer::DrawPlainText(NativeDC dc, CWindowManagerUI& manager, UIRect
   const COLORREF previousColor = SetTextColor(target, gdi::ToColorRef(color));
   HGDIOBJ previousFont = SelectObject(target, FontHandle(manager, font));
   RECT r = gdi::ToRECT(rect);
+  const gdi::OpaqueDrawing opaque(target, (style & kTextCalcRect) ? UIRect{} : rect);
   if (FirstLetterDirection(shown, static_cast<size_t>(shown.GetLength())) == TextDirection::kRightToLeft)
     style |= kTextRtlReading;
   DrawTextW(target, shown, shown.GetLength(), &r, style | DT_NOPREFIX);
@@ -186,6 +187,7 @@ void CSkinRenderer::DrawMarkupText(NativeDC dc, CWindowManagerUI& manager, UIRec
       rect = layout.bounds;
     } else {
       CRenderClip clip(dc, rect);
+      const gdi::OpaqueDrawing opaque(target, rect);
       const UINT reading = layout.rightToLeft ? ETO_RTLREADING : 0;
       for (const MarkupRun& run : layout.runs) DrawRun(target, manager, measure, run, rect, reading);
     }

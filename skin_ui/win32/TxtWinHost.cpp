@@ -108,6 +108,11 @@ class CTxtWinHost : public ITextHost, public IRichTextHost {
   bool HasCapture() const override { return captured_; }
   void SetFocused(bool focused) override;
   void RefreshCaret() override { Message(EM_SCROLLCARET, 0, 0); }
+  bool GetCaret(UIRect& line) const override {
+    if (!caretShown_ || caretHeight_ <= 0) return false;
+    line = UIRect{caret_.x, caret_.y, caret_.x + 1, caret_.y + caretHeight_};
+    return true;
+  }
   void Timer(uint32_t id) override { Message(WM_TIMER, id, 0); }
 
   // IUnknown: the rich edit owns the host; the count only answers the services.
@@ -141,11 +146,24 @@ class CTxtWinHost : public ITextHost, public IRichTextHost {
   void TxViewChange(WINBOOL update) override {
     if (update) TxInvalidateRect(nullptr, FALSE);
   }
+  // The caret is also remembered: a layered window shows no system caret, and the control
+  // draws this one instead.
   WINBOOL TxCreateCaret(HBITMAP bitmap, INT width, INT height) override {
+    InvalidateDrawnCaret();
+    caretHeight_ = height;
     return Window() ? CreateCaret(Window(), bitmap, width, height) : FALSE;
   }
-  WINBOOL TxShowCaret(WINBOOL show) override { return show ? ShowCaret(Window()) : HideCaret(Window()); }
-  WINBOOL TxSetCaretPos(INT x, INT y) override { return SetCaretPos(x, y); }
+  WINBOOL TxShowCaret(WINBOOL show) override {
+    caretShown_ = show != FALSE;
+    InvalidateDrawnCaret();
+    return show ? ShowCaret(Window()) : HideCaret(Window());
+  }
+  WINBOOL TxSetCaretPos(INT x, INT y) override {
+    InvalidateDrawnCaret();  // where it was
+    caret_ = POINT{x, y};
+    InvalidateDrawnCaret();
+    return SetCaretPos(x, y);
+  }
   WINBOOL TxSetTimer(UINT id, UINT timeout) override {
     CWindowManagerUI* manager = owner_.GetManager();
     return manager && manager->SetTimer(&owner_, id, timeout);
@@ -245,6 +263,13 @@ class CTxtWinHost : public ITextHost, public IRichTextHost {
     return font ? static_cast<HFONT>(font) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }
   void PlaceComposition();
+  // A layered window keeps what was painted until it is invalidated: the drawn caret's line is,
+  // whenever it moves, shows or hides.
+  void InvalidateDrawnCaret() {
+    CWindowManagerUI* manager = owner_.GetManager();
+    if (manager && manager->IsLayered() && caretHeight_ > 0)
+      manager->Invalidate(UIRect{caret_.x, caret_.y, caret_.x + 1, caret_.y + caretHeight_});
+  }
 
   CRichEditUI& owner_;
   ITextServices* services_ = nullptr;
@@ -254,6 +279,9 @@ class CTxtWinHost : public ITextHost, public IRichTextHost {
   PARAFORMAT2 paraFormat_{};
   DWORD propertyBits_ = 0;
   bool captured_ = false;
+  POINT caret_{};
+  int caretHeight_ = 0;
+  bool caretShown_ = false;
 };
 
 bool CTxtWinHost::Init() {
@@ -357,6 +385,9 @@ void CTxtWinHost::SetTextRect(const UIRect& rect) {
 void CTxtWinHost::Draw(NativeDC dc, const UIRect& dirty) {
   const RECTL bounds{textRect_.left, textRect_.top, textRect_.right, textRect_.bottom};
   RECT update = gdi::ToRECT(dirty);
+  UIRect drawn = textRect_;
+  drawn.Intersect(dirty);
+  const gdi::OpaqueDrawing opaque(static_cast<HDC>(dc), drawn);
   services_->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, static_cast<HDC>(dc), nullptr, &bounds, nullptr, &update,
                     nullptr, 0, TXTVIEW_ACTIVE);
 }

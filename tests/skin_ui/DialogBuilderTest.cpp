@@ -318,7 +318,7 @@ TEST(WindowAttributesTest, KnownNamesSetTheWindowAndOthersBecomeCustomAttributes
   EXPECT_FALSE(manager.IsNoActivate());  // this name must match exactly
   EXPECT_EQ(std::wstring(manager.GetWindowCustomAttribute(L"NoActivate")), L"true");
   EXPECT_EQ(manager.GetOpacity(), 255);
-  EXPECT_TRUE(manager.IsLayered());
+  EXPECT_TRUE(manager.GetWindowAttributes().layered);
   EXPECT_EQ(manager.GetDefaultFontColor(), 0xFF111111u);
   EXPECT_EQ(manager.GetDefaultSelectedBkColor(), 0xFF222222u);
   EXPECT_EQ(manager.GetDefaultLinkFontColor(), 0xFF0000FFu);  // untouched default

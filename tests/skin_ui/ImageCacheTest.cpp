@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,33 @@ TEST_F(ImageCacheTest, AFloatControlWithoutASizeTakesItsBackgroundPicturesSize) 
   EXPECT_NE(manager_.GetImage(L"img/b.png"), nullptr);
   EXPECT_NE(CImageCache::Shared().Find(L"img/c.png"), nullptr);  // preloaded for every window
   EXPECT_EQ(manager_.GetImage(L"img/a.png"), nullptr);            // only the root's Image elements count
+}
+
+TEST_F(ImageCacheTest, AdjustedPicturesFollowTheSettingFromTheirPixelsAsLoaded) {
+  CWindowManagerUI::SetColorAdjustment(UIColorAdjustment{300, 100, 100});  // hue +120
+  const UIImagePtr red = manager_.LookupImage(L"img/a.png", nullptr, 0, true);
+  const UIImagePtr blue = manager_.AddImage(L"img/c.png", nullptr, 0, true, true);  // process-wide
+  const UIImagePtr plain = manager_.LookupImage(L"img/b.png");
+  ASSERT_TRUE(red && blue && plain);
+  EXPECT_EQ(red->pixels[0], 0xFF00FF00u);   // adjusted as it loads
+  EXPECT_EQ(blue->pixels[0], 0xFFFF0000u);
+  EXPECT_EQ(plain->pixels[0], 0xFF00FF00u);  // green as drawn, not adjusted
+
+  // A new setting reaches the pictures only through ReloadImages, and from the pixels as loaded:
+  // hue -120 turns the red picture blue (its adjusted green would have turned red).
+  CWindowManagerUI::SetColorAdjustment(UIColorAdjustment{60, 100, 100});
+  EXPECT_EQ(red->pixels[0], 0xFF00FF00u);
+  manager_.ReloadImages();
+  EXPECT_EQ(red->pixels[0], 0xFF0000FFu);
+  EXPECT_EQ(blue->pixels[0], 0xFF00FF00u);
+  EXPECT_EQ(plain->pixels[0], 0xFF00FF00u);
+
+  // Back to no adjustment: the pictures as loaded, bit for bit.
+  CWindowManagerUI::SetColorAdjustment(UIColorAdjustment{});
+  manager_.ReloadImages();
+  EXPECT_TRUE(std::equal(red->unadjusted.begin(), red->unadjusted.end(), red->pixels));
+  EXPECT_EQ(red->pixels[0], 0xFFFF0000u);
+  EXPECT_EQ(blue->pixels[0], 0xFF0000FFu);
 }
 
 TEST_F(ImageCacheTest, MarkupFontVariantsAreFoundOrAddedUnderANewId) {

@@ -391,6 +391,74 @@ TEST_F(WindowRoutingTest, PaintClipsChildrenToTheClientAreaExceptFloatOnes) {
   EXPECT_EQ(postPaints, 1);
 }
 
+TEST_F(WindowRoutingTest, ALayeredWindowPaintsWhatInvalidationCollectedOnItsTimer) {
+  manager_.SetWindowAttribute(L"opacity", L"200");
+  manager_.SetWindowAttribute(L"layeredopacity", L"128");
+  auto* row = new CHorizontalLayoutUI;
+  a_ = new ProbeUI(&log_, L"a", 0, 0xFFFF0000);
+  b_ = new ProbeUI(&log_, L"b", 0, 0x80008000);
+  a_->SetFixedWidth(60);
+  b_->SetFixedWidth(60);
+  row->Add(a_);
+  row->Add(b_);
+  manager_.AttachRoot(row);
+  ASSERT_TRUE(manager_.IsLayered());
+  EXPECT_TRUE(window_.layered);
+  EXPECT_EQ(window_.timers, (std::map<uintptr_t, uint32_t>{{0x2000, 10}}));
+  // Nothing waits on the window itself: the whole client area waits for the timer.
+  EXPECT_TRUE(window_.update.IsEmpty());
+  EXPECT_EQ(manager_.GetLayeredDirty(), (UIRect{0, 0, 200, 100}));
+
+  bool handled = false;
+  Send(kMsgTimer, kLayeredRefreshTimer, 0, &handled);
+  EXPECT_TRUE(handled);
+  ASSERT_EQ(window_.presents, 1);
+  EXPECT_EQ(window_.presentedOpacity, 200 * 128 / 255);  // both constant alphas
+  EXPECT_EQ(window_.surface.At(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(window_.surface.At(70, 10), 0x80008000u);  // alpha kept
+  EXPECT_EQ(window_.surface.At(150, 10), 0u);          // nothing painted there: a hole
+  EXPECT_EQ(notifier_.Types(), (std::vector<std::wstring>{L"windowinit"}));
+  // The focus move the first layout leaves pending repaints once more, as a plain window's
+  // second paint does; then nothing waits and the ticks present nothing.
+  Send(kMsgTimer, kLayeredRefreshTimer);
+  EXPECT_TRUE(manager_.GetLayeredDirty().IsEmpty());
+  const int presents = window_.presents;
+  Send(kMsgTimer, kLayeredRefreshTimer);
+  EXPECT_EQ(window_.presents, presents);
+
+  // Invalidation grows one rectangle inside the client area; a paint message only adds its
+  // area to it and validates the window.
+  manager_.Invalidate(UIRect{70, 20, 80, 30});
+  manager_.Invalidate(UIRect{150, 90, 400, 300});
+  EXPECT_EQ(manager_.GetLayeredDirty(), (UIRect{70, 20, 200, 100}));
+  window_.update = UIRect{5, 5, 10, 10};
+  Send(kMsgPaint, 0, 0, &handled);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(window_.update.IsEmpty());
+  EXPECT_EQ(manager_.GetLayeredDirty(), (UIRect{5, 5, 200, 100}));
+  EXPECT_EQ(window_.presents, presents);
+  Send(kMsgTimer, kLayeredRefreshTimer);
+  EXPECT_EQ(window_.presents, presents + 1);
+  EXPECT_TRUE(manager_.GetLayeredDirty().IsEmpty());
+
+  // A control timer's message is still the control's.
+  manager_.SetTimer(a_, 7, 100);
+  log_.clear();
+  Send(kMsgTimer, 17);
+  EXPECT_EQ(log_, (Log{L"a:timer(7)"}));
+}
+
+TEST_F(WindowRoutingTest, ALayeredWindowWithoutItsAttributesPaintsAsBefore) {
+  BuildRow();
+  EXPECT_FALSE(manager_.IsLayered());
+  EXPECT_FALSE(window_.layered);
+  EXPECT_TRUE(window_.timers.empty());
+  window_.update = UIRect{};
+  manager_.Invalidate(UIRect{1, 2, 3, 4});
+  EXPECT_EQ(window_.update, (UIRect{1, 2, 3, 4}));
+  EXPECT_TRUE(manager_.GetLayeredDirty().IsEmpty());
+}
+
 TEST_F(WindowRoutingTest, ChildWindowMessagesAreReflectedOnlyToTheChildTheyName) {
   BuildRow();
   StandInWindow child(UISize{10, 10}, &window_);
