@@ -15,17 +15,24 @@ struct Hsl {
   double lightness;
 };
 
-Hsl ToHsl(double r, double g, double b) {
-  const double high = std::max({r, g, b});
-  const double low = std::min({r, g, b});
+// Which channel is highest is decided on the bytes: 32-bit x86 code computes in the x87's wider
+// registers, where a double compared with a stored copy of itself need not be equal.
+Hsl ToHsl(uint32_t red, uint32_t green, uint32_t blue) {
+  const uint32_t highest = std::max({red, green, blue});
+  const uint32_t lowest = std::min({red, green, blue});
+  const double high = highest / 255.0;
+  const double low = lowest / 255.0;
   const double lightness = (high + low) / 2;
-  if (high == low) return Hsl{0, 0, lightness};
+  if (highest == lowest) return Hsl{0, 0, lightness};
   const double range = high - low;
   const double saturation = lightness > 0.5 ? range / (2 - high - low) : range / (high + low);
+  const double r = red / 255.0;
+  const double g = green / 255.0;
+  const double b = blue / 255.0;
   double hue;
-  if (high == r)
-    hue = (g - b) / range + (g < b ? 6 : 0);
-  else if (high == g)
+  if (highest == red)
+    hue = (g - b) / range + (green < blue ? 6 : 0);
+  else if (highest == green)
     hue = (b - r) / range + 2;
   else
     hue = (r - g) / range + 4;
@@ -47,8 +54,10 @@ uint32_t ToByte(double value) { return static_cast<uint32_t>(std::clamp(std::lro
 }  // namespace
 
 UIColor AdjustColor(UIColor color, const UIColorAdjustment& adjustment) {
-  const auto channel = [color](int shift) { return static_cast<double>((color >> shift) & 0xFF) / 255; };
-  Hsl hsl = ToHsl(channel(16), channel(8), channel(0));
+  // The round trip through HSL is exact in theory, but its last rounding may not be on every
+  // floating-point unit: the identity promises the colour unchanged, so it is not computed.
+  if (adjustment.IsIdentity()) return color;
+  Hsl hsl = ToHsl((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
   hsl.hue = std::fmod(hsl.hue + (adjustment.hue - 180), 360.0);
   if (hsl.hue < 0) hsl.hue += 360;
   hsl.saturation = std::clamp(hsl.saturation * adjustment.saturation / 100, 0.0, 1.0);
