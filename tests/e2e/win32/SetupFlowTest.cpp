@@ -100,9 +100,11 @@ class InstallerAway {
 
 std::wstring Www() { return encoding::AnsiToWide(testsupport::WorldPath("NEXVALE_TEST_WWW")); }
 
-// While it lives, the alternative address answers with a redirect (tests/harness/nginx.conf.in):
-// "producturl-redirect" to the maker site's slow copy of the installer (about 4 MiB, sent at
-// 64 KiB/s per connection), "producturl-redirect-unpinned" to a copy signed with another key.
+// While it lives, the alternative address answers with the redirect its switch file names
+// (tests/harness/nginx.conf.in lists them): "producturl-redirect" to the maker site's slow copy
+// of the installer (about 4 MiB, sent at 64 KiB/s per connection), "producturl-redirect-resets"
+// to the fault server's copy that breaks answers off, "producturl-redirect-stall" to an answer
+// that never sends its body, and others.
 class Redirect {
  public:
   explicit Redirect(const std::string& which) : which_(which) { testsupport::ServeFile(which, "on"); }
