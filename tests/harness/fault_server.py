@@ -100,6 +100,10 @@ def stall(conn):
         pass
 
 
+def answer_ok(conn, body):
+    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
+
+
 def reset(conn):
     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
 
@@ -168,20 +172,15 @@ def serve_ranged(conn, head, token, mode, content):
         conn.sendall(body[:-1])
         stall(conn)
         return False
-    if mode == "chaos" and roll < 0.34 and len(body) > 1:
+    if mode in ("chaos", "resets") and roll < 0.34 and len(body) > 1:
         conn.sendall(body[:len(body) // 2])
-        if roll < 0.17:
+        if mode == "chaos" and roll >= 0.17:
+            stall(conn)
+        else:
+            with ranged_lock:
+                ranged_resets[token] = ranged_resets.get(token, 0) + 1
             time.sleep(RESET_DELAY_SECONDS)
             reset(conn)
-        else:
-            stall(conn)
-        return False
-    if mode == "resets" and roll < 0.34 and len(body) > 1:
-        conn.sendall(body[:len(body) // 2])
-        with ranged_lock:
-            ranged_resets[token] = ranged_resets.get(token, 0) + 1
-        time.sleep(RESET_DELAY_SECONDS)
-        reset(conn)
         return False
     if mode == "slow":
         for at in range(0, len(body), 4096):
@@ -243,15 +242,15 @@ class Handler(socketserver.BaseRequestHandler):
             if path.startswith("/resets/"):
                 with ranged_lock:
                     body = str(ranged_resets.get(path[len("/resets/"):], 0)).encode("latin-1")
-                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
+                answer_ok(conn, body)
                 return
             if path.startswith("/log/"):
                 with ranged_lock:
                     body = "\n".join(ranged_log.get(path[len("/log/"):], [])).encode("latin-1")
-                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
+                answer_ok(conn, body)
                 return
             if path == "/echo":
-                conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(head) + head)
+                answer_ok(conn, head)
                 return
             if not path.startswith("/raw/"):
                 conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
@@ -264,7 +263,7 @@ class Handler(socketserver.BaseRequestHandler):
             if action == "reset":
                 # Time for the client to read what was sent before the reset discards it.
                 time.sleep(RESET_DELAY_SECONDS)
-                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                reset(conn)
             elif action == "stall":
                 stall(conn)
             return
