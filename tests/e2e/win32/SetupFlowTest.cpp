@@ -1238,8 +1238,8 @@ TEST_F(SetupFlowTest, AFailedFreeSpaceQueryLeavesTheProgressPageAtZeroAndQuittin
 // Install clicked and the first banner on show.
 class BannerFlowTest : public SetupFlowTest {
  protected:
-  void StartAndInstall(const wchar_t* executable = L"VandrelSetup-local.exe") {
-    SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", L"8000");
+  void StartAndInstall(const wchar_t* executable = L"VandrelSetup-local.exe", const wchar_t* installMs = L"8000") {
+    SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", installMs);
     Start(executable);
     const RECT area = PreviewRects(L"main", L"English", 1).at(L"banner");
     middle_ = POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
@@ -1271,7 +1271,8 @@ class BannerFlowTest : public SetupFlowTest {
 };
 
 TEST_F(BannerFlowTest, BannersRotateEveryFourSecondsWhileTheSetupWorks) {
-  StartAndInstall();
+  // Four banners take 12 s; the installation alone lasts longer, however fast the download is.
+  StartAndInstall(L"VandrelSetup-local.exe", L"14000");
   EXPECT_EQ(ShownAt(thirdDot_), Shown::kRed) << "the shipped skin shows a choice dot";
   const std::vector<Change> changes = SampleBanner(
       [&](DWORD elapsed) { return elapsed < 40000 && log_->Text().find("InstallExeFinish") == std::string::npos; });
