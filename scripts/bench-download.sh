@@ -2,7 +2,7 @@
 # Download benchmark: the setup's download engine (through the fetch tool, 16 connections)
 # beside aria2c (16 connections) and curl (1 connection), on one large file served by nginx on
 # loopback inside the test world's network namespace, over HTTP and HTTPS, in three cases:
-#   link         the namespace's loopback shaped by tc's tbf to a link rate (BENCH_LINK): what a
+#   link         what the server sends shaped by tc's tbf to a link rate (BENCH_LINK): what a
 #                user's line allows, however many connections share it;
 #   per-request  nginx limits the rate of each request (BENCH_RATE). The engine makes a request
 #                per range and nginx grants every new request a burst, so this is not a limit of
@@ -96,17 +96,26 @@ link_bytes() {
 }
 link_rate=$(link_bytes "$link")
 
-# Shapes the namespace's loopback like a link: Ethernet-sized packets (loopback's own are 64 KiB,
-# so a queue of a few of them drops whole windows of many connections at once, which no real
-# line does) and a token bucket at the link rate whose burst is 10 ms of the link but at least
-# two packets.
+# Shapes the namespace's loopback like a user's line: Ethernet-sized packets (loopback's own are
+# 64 KiB, so a queue of a few of them drops whole windows of many connections at once, which no
+# real line does) and, for what the server sends (from ports 80 and 443), a token bucket at the
+# link rate whose burst is 10 ms of the link but at least two packets. Loopback carries both
+# directions through one queue, where a line has its own upstream: the requests and the
+# acknowledgements (aria2c's 16 connections put three times as many packets on loopback as
+# curl's one) pass unshaped, beside the bucket.
 loopback_mtu=$(cat /sys/class/net/lo/mtu)
 link_mtu=1500
 shape_link() {
-  local burst=$((link_rate / 100))
+  local burst=$((link_rate / 100)) port
   [ "$burst" -ge $((2 * (link_mtu + 100))) ] || burst=$((2 * (link_mtu + 100)))
   ip link set dev lo mtu "$link_mtu"
-  tc qdisc replace dev lo root tbf rate "$link" burst "$burst" latency 50ms
+  tc qdisc replace dev lo root handle 1: htb default 2
+  tc class add dev lo parent 1: classid 1:1 htb rate 10gbit quantum 60000
+  tc class add dev lo parent 1: classid 1:2 htb rate 10gbit quantum 60000
+  tc qdisc add dev lo parent 1:1 handle 10: tbf rate "$link" burst "$burst" latency 50ms
+  for port in 80 443; do
+    tc filter add dev lo parent 1: protocol ip prio 1 u32 match ip sport "$port" 0xffff flowid 1:1
+  done
 }
 unshape_link() {
   tc qdisc del dev lo root 2>/dev/null || true
@@ -160,7 +169,10 @@ run() {
   [ "$complete" = ok ] || got=$(awk '/^received /{print $2}' "$work/tool.txt" | tail -1 || echo "$got")
   local cpu
   cpu=$(awk -v u="$user" -v s="$sys" -v a="$server_before" -v b="$server_after" 'BEGIN{printf "%.2f", u + s + (b - a)}')
-  echo "$label $protocol $case $connections $wall $cpu $peak ${got:-0} $complete" >> "$results"
+  # When the engine's finished file appeared (the trace's figure), before the wrapper's last poll.
+  local done_at=-
+  [ -z "$tracer" ] || done_at=$(sed -n 's/.*file complete at \([0-9.]*\) s.*/\1/p' "$work/trace.txt")
+  echo "$label $protocol $case $connections $wall $cpu $peak ${got:-0} $complete ${done_at:--}" >> "$results"
   printf '  %-24s %-5s %-11s %7ss %8.1f MiB/s cpu %6ss peak %6.1f MiB %s\n' "$label" "$protocol" "$case" "$wall" \
     "$(awk -v b="${got:-0}" -v w="$wall" 'BEGIN{printf "%.1f", (w > 0 ? b / w / 1048576 : 0)}')" "$cpu" \
     "$(awk -v k="$peak" 'BEGIN{printf "%.1f", k / 1024}')" "$complete"
@@ -213,15 +225,25 @@ echo "bench: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "bench: shares (throughput = bytes received / wall time, which includes the process start and,"
 echo "       for the fetch tool, the wrapper's 800 ms polls)"
-awk -v limit="$(rate_bytes "$rate")" -v link="$link_rate" '
-  { key = $2 " " $3; tp[$1, key] = ($5 > 0 ? $8 / $5 : 0); cpu[$1, key] = $6; conns[$1, key] = $4; keys[key] = 1; tools[$1] = 1 }
+echo "       on the link: the share of its rate, and of the data its packets can carry; for the fetch"
+echo "       tool also its engine's own transfer, up to the moment the finished file appeared"
+awk -v limit="$(rate_bytes "$rate")" -v link="$link_rate" -v mtu="$link_mtu" -v size="$size" '
+  BEGIN { capacity = link * (mtu - 52) / (mtu + 14) }
+  { key = $2 " " $3; tp[$1, key] = ($5 > 0 ? $8 / $5 : 0); cpu[$1, key] = $6; conns[$1, key] = $4; keys[key] = 1; tools[$1] = 1
+    if ($10 ~ /^[0-9.]+$/ && $10 > 0 && $9 == "ok") engine[$1, key] = size / $10 }
   END {
     for (k in keys) {
       split(k, part, " ")
       for (t in tools) {
         if (!((t, k) in tp)) continue
         line = sprintf("  %-24s %-5s %-11s", t, part[1], part[2])
-        if (part[2] == "link") line = line sprintf(" %5.1f%% of the link (%.1f MiB/s)", 100 * tp[t, k] / link, link / 1048576)
+        if (part[2] == "link") {
+          line = line sprintf(" %5.1f%% of the link (%.1f MiB/s), %5.1f%% of its data capacity", 100 * tp[t, k] / link,
+                              link / 1048576, 100 * tp[t, k] / capacity)
+          if ((t, k) in engine)
+            line = line sprintf("; engine %5.1f%% of the link, %5.1f%% of its data capacity", 100 * engine[t, k] / link,
+                                100 * engine[t, k] / capacity)
+        }
         else if (part[2] == "per-request") line = line sprintf(" %5.1f%% of %d x the per-request rate", 100 * tp[t, k] / (conns[t, k] * limit), conns[t, k])
         else {
           if (tp["aria2c", k] > 0) line = line sprintf(" throughput %.2f x aria2c, cpu %.2f x aria2c", tp[t, k] / tp["aria2c", k], (cpu["aria2c", k] > 0 ? cpu[t, k] / cpu["aria2c", k] : 0))
