@@ -1467,7 +1467,8 @@ class HappyPathTour : public SetupFlowTest {
 TEST_F(HappyPathTour, FromTheFirstPageToTheStartedProductWithPromotionalBanners) {
   SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", L"8000");
   ServedBanners banners(ServedBanners::Promotional());
-  SlowDownload slow;
+  // The slower copy, so that both banner pictures show the download under way.
+  SlowerDownload slower;
   Start();
   // A point where the three pictures differ (their tinted discs): (560, 145) of the banner.
   const RECT area = PreviewRects(L"main", language_, 1).at(L"banner");
@@ -1481,7 +1482,7 @@ TEST_F(HappyPathTour, FromTheFirstPageToTheStartedProductWithPromotionalBanners)
   ASSERT_TRUE(WaitForBanner(RGB(201, 228, 240), 3000)) << "no first banner";
   Step("downloading from the maker site; the feed's first banner", L"progress-banner-1");
   ASSERT_TRUE(WaitForBanner(RGB(208, 213, 251), 6000)) << "no second banner";
-  Step("four seconds later the second banner", L"progress-banner-2");
+  Step("four seconds later the second banner; the download goes on", L"progress-banner-2");
   ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Installing")) << log_->Text();
   Step("the signed installer checked and running silently; its progress fills the bar from 90 %", L"installing");
   ASSERT_TRUE(WaitForLog("InstallExeFinish")) << log_->Text();
