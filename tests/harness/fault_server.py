@@ -33,9 +33,14 @@ A ranged file for the range downloader's tests: SIZE bytes, byte i being
       stalllast   like ok, but the first answer holding the file's last byte stops before it
                   and stalls
       slow        like ok, sent in 4 KiB pieces with 20 ms pauses
-      chaos       like ok, but a third of the answers reset or stall part-way (seeded by token)
-      resets      like ok, but a third of the answers of more than one byte reset half-way
-                  (seeded by token); no stalls, each of which would cost a client its time-out
+      chaos       like ok, but every third answer of more than one byte for the token (the
+                  first, the fourth, ...) is broken off half-way, by a reset and a stall in
+                  turn
+      resets      like ok, but every third answer of more than one byte for the token (the
+                  first, the fourth, ...) is reset half-way; no stalls, each of which would
+                  cost a client its time-out
+                  The faults are counted, not rolled: a download of at least one answer meets
+                  one for certain, and the same requests meet the same faults in every run.
   GET /log/<token>   the Range values the ranged file received for this token, one per line
   GET /resets/<token>  how many answers for this token were reset part-way
 
@@ -51,7 +56,6 @@ Usage: fault_server.py ADDRESS PORT [DOCUMENT_FOLDER]. Serves until killed; bind
 address given.
 """
 import os
-import random
 import socket
 import socketserver
 import struct
@@ -70,7 +74,7 @@ RANGED_OPEN_END_LIMIT = 64 * 1024
 ranged_lock = threading.Lock()
 ranged_log = {}       # token -> Range values received
 ranged_seen = {}      # token -> range starts already answered once
-ranged_random = {}    # token -> random.Random
+ranged_answers = {}   # token -> answers of more than one byte sent, for the counted faults
 ranged_content = {}   # size -> bytes
 ranged_resets = {}    # token -> answers reset part-way
 site_folder = None    # the document folder /site/ serves from
@@ -119,6 +123,18 @@ def site_file(relative):
         return served.read()
 
 
+def counted_fault(token, mode, body):
+    """How the chaos and resets modes break this answer off: "reset", "stall" or None."""
+    if mode not in ("chaos", "resets") or len(body) <= 1:
+        return None
+    with ranged_lock:
+        answer = ranged_answers.get(token, 0)
+        ranged_answers[token] = answer + 1
+    if answer % 3 != 0:
+        return None
+    return "stall" if mode == "chaos" and (answer // 3) % 2 == 1 else "reset"
+
+
 def serve_ranged(conn, head, token, mode, content):
     """Answers one request for a ranged file; returns False when the connection must end."""
     size = len(content)
@@ -126,8 +142,6 @@ def serve_ranged(conn, head, token, mode, content):
     with ranged_lock:
         ranged_log.setdefault(token, []).append(wanted or "")
         seen = ranged_seen.setdefault(token, set())
-        rng = ranged_random.setdefault(token, random.Random(token))
-        roll = rng.random()
     first, last = None, size - 1
     if wanted and wanted.startswith("bytes=") and mode not in ("plain200", "badlength200"):
         a, _, b = wanted[len("bytes="):].partition("-")
@@ -172,9 +186,10 @@ def serve_ranged(conn, head, token, mode, content):
         conn.sendall(body[:-1])
         stall(conn)
         return False
-    if mode in ("chaos", "resets") and roll < 0.34 and len(body) > 1:
+    fault = counted_fault(token, mode, body)
+    if fault:
         conn.sendall(body[:len(body) // 2])
-        if mode == "chaos" and roll >= 0.17:
+        if fault == "stall":
             stall(conn)
         else:
             with ranged_lock:
