@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "log/Logger.h"
-#include "skin_ui/OptionUI.h"
+#include "skin_ui/controls/OptionUI.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "common/BannerFetch.h"
-#include "common/BannerPicture.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "banner/BannerFetch.h"
+#include "banner/BannerPicture.h"
+#include "skin_ui/window/WindowManagerUI.h"
 
 inline constexpr UINT_PTR kTimerBannerRotate = 11;
 inline constexpr UINT_PTR kTimerBannerWait = 13;

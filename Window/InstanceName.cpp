@@ -1,6 +1,6 @@
 #include "Window/InstanceName.h"
 
-#include "common/PathText.h"
+#include "base/PathText.h"
 #include "installer/win32/VersionResource.h"
 
 std::wstring GetInstanceName(const std::wstring& executablePath) {

@@ -6,11 +6,11 @@
 #include "Window/WinStopBox.h"
 #include "Window/flow/InstallPathCheck.h"
 #include "Window/flow/ProgressDisplay.h"
+#include "base/ExecutablePath.h"
+#include "base/FileOps.h"
 #include "common/ConfigExtraction.h"
 #include "common/ConfigRules.h"
 #include "common/DomainFile.h"
-#include "common/ExecutablePath.h"
-#include "common/FileOps.h"
 #include "common/GA.h"
 #include "common/win32/EmbeddedResource.h"
 #include "download/HttpDownload.h"
@@ -20,10 +20,10 @@
 #include "installer/win32/ProgramLaunch.h"
 #include "log/Logger.h"
 #include "resources/ResourceIds.h"
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/EditUI.h"
-#include "skin_ui/OptionUI.h"
-#include "skin_ui/ProgressUI.h"
+#include "skin_ui/controls/EditUI.h"
+#include "skin_ui/controls/OptionUI.h"
+#include "skin_ui/controls/ProgressUI.h"
+#include "skin_ui/window/ContainerUI.h"
 
 using setupflow::Effect;
 using setupflow::EffectKind;

@@ -17,7 +17,7 @@
 #include "Window/flow/InstallFlow.h"
 #include "common/LanguageManager.h"
 #include "installer/win32/TaskbarProgress.h"
-#include "skin_ui/win32/WindowImplBase.h"
+#include "skin_ui/host/win32/WindowImplBase.h"
 
 namespace SkinUI {
 class CEditUI;

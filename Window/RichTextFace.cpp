@@ -4,7 +4,7 @@
 
 #include "Window/flow/ScriptFaces.h"
 #include "log/Logger.h"
-#include "skin_ui/RichEditUI.h"
+#include "skin_ui/controls/RichEditUI.h"
 
 namespace {
 

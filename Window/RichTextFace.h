@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 
 // The rich edit `control` of `manager` gets the first installed face of the language's script
 // (ScriptFaces.h) at its own font's size and styles. Nothing changes for scripts the skin's face

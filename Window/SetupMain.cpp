@@ -3,14 +3,14 @@
 
 #include <objbase.h>
 
+#include "DeploymentSettings.h"
 #include "Window/InstanceName.h"
 #include "Window/MainFrameWnd.h"
 #include "Window/SetupWindow.h"
-#include "DeploymentSettings.h"
-#include "common/ExecutablePath.h"
+#include "base/ExecutablePath.h"
 #include "common/GAPayload.h"
 #include "log/Logger.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 
 namespace {
 

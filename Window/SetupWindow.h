@@ -8,9 +8,9 @@
 #include <initializer_list>
 
 #include "common/LanguageManager.h"
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/WindowManagerUI.h"
-#include "skin_ui/win32/WindowWnd.h"
+#include "skin_ui/window/ControlUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
+#include "skin_ui/window/win32/WindowWnd.h"
 
 inline constexpr DWORD kSetupWindowStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 

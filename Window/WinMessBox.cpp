@@ -9,10 +9,10 @@
 #include "Window/SetupWindow.h"
 #include "Window/flow/DialogRules.h"
 #include "Window/flow/InstallPathCheck.h"
-#include "common/PathText.h"
+#include "base/PathText.h"
 #include "installer/SystemInfo.h"
 #include "log/Logger.h"
-#include "skin_ui/EditUI.h"
+#include "skin_ui/controls/EditUI.h"
 
 namespace {
 

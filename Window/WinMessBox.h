@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/LanguageManager.h"
-#include "skin_ui/win32/WindowImplBase.h"
+#include "skin_ui/host/win32/WindowImplBase.h"
 
 class WinMessBox : public SkinUI::WindowImplBase {
  public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/LanguageManager.h"
-#include "skin_ui/win32/WindowImplBase.h"
+#include "skin_ui/host/win32/WindowImplBase.h"
 
 class WinStopBox : public SkinUI::WindowImplBase {
  public:

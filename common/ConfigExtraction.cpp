@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/FileOps.h"
-#include "common/PathText.h"
+#include "base/FileOps.h"
+#include "base/PathText.h"
+#include "base/ResourceArchive.h"
 #include "log/Logger.h"
-#include "skin_ui/ResourceArchive.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/ConfigRules.h"
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 
 std::wstring ReplacePlaceholder(std::wstring_view text, std::wstring_view placeholder, std::wstring_view value) {
   std::wstring out(text);

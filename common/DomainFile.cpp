@@ -1,7 +1,7 @@
 #include "common/DomainFile.h"
 
-#include "common/Encoding.h"
-#include "common/FileOps.h"
+#include "base/Encoding.h"
+#include "base/FileOps.h"
 #include "log/Logger.h"
 
 bool WriteDomainFile(const std::wstring& productFolder, const std::wstring& domainCode) {

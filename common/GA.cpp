@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "common/GAPayload.h"
 #include "common/win32/ClientIdRegistry.h"
 #include "log/Logger.h"

@@ -5,7 +5,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 
 namespace {
 

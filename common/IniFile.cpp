@@ -1,8 +1,8 @@
 #include "common/IniFile.h"
 
-#include "common/AsciiText.h"
-#include "common/Encoding.h"
-#include "common/FileOps.h"
+#include "base/AsciiText.h"
+#include "base/Encoding.h"
+#include "base/FileOps.h"
 
 namespace ini {
 

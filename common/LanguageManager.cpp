@@ -1,8 +1,8 @@
 #include "common/LanguageManager.h"
 
+#include "base/PathText.h"
 #include "common/ConfigRules.h"
 #include "common/IniFile.h"
-#include "common/PathText.h"
 #include "log/Logger.h"
 
 namespace {

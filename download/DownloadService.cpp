@@ -11,8 +11,8 @@
 #include <boost/crc.hpp>
 #include <boost/system/system_error.hpp>
 
-#include "common/Encoding.h"
-#include "common/FileOps.h"
+#include "base/Encoding.h"
+#include "base/FileOps.h"
 #include "download/http/multi_download.h"
 #include "log/Logger.h"
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "common/Encoding.h"
-#include "common/FileOps.h"
+#include "base/Encoding.h"
+#include "base/FileOps.h"
 #include "download/http/state_file.h"
 #include "download/http/url.h"
 #include "log/Logger.h"

@@ -1,6 +1,6 @@
 #include "installer/InstallerProgress.h"
 
-#include "common/FileOps.h"
+#include "base/FileOps.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/PathText.h"
+#include "base/PathText.h"
 
 std::wstring ComposeWorkFolder(std::wstring_view programFilesFolder, std::wstring_view executablePath) {
   const std::wstring stem = pathtext::StemBeforeLastDot(pathtext::FileNamePart(executablePath));

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "common/ExecutablePath.h"
-#include "common/FileOps.h"
-#include "common/PathText.h"
+#include "base/ExecutablePath.h"
+#include "base/FileOps.h"
+#include "base/PathText.h"
 #include "log/LogPlatform.h"
 #include "log/LogRecord.h"
 #include "log/RollingFileAppender.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "log/FormatCheck.h"
 
 enum LogLevel : int {

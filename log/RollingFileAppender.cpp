@@ -1,6 +1,6 @@
 #include "log/RollingFileAppender.h"
 
-#include "common/FileOps.h"
+#include "base/FileOps.h"
 #include "log/LogRecord.h"
 
 RollingFileAppender::RollingFileAppender(std::string name, std::wstring path, int64_t maxFileSize)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the setup's skins for people to review, painted by the skin preview
-# (skin_ui/preview) under Wine in the test world with the faces the test prefix links in: every
+# (Window/preview) under Wine in the test world with the faces the test prefix links in: every
 # page, dialog and state in English and Arabic, and page 0 (with the installation tips shown)
 # and both dialogs in all 14 languages. Each picture has its report beside it (the controls'
 # rectangles and how every text fits), and CUT lines are listed at the end. Then the real

@@ -2,8 +2,8 @@
 
 #include <boost/system/error_code.hpp>
 
-#include "common/AsciiText.h"
-#include "common/Encoding.h"
+#include "base/AsciiText.h"
+#include "base/Encoding.h"
 #include "download/http/location.h"
 #include "download/http/url.h"
 #include "log/Logger.h"

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "common/Encoding.h"
-#include "common/PathText.h"
+#include "base/Encoding.h"
+#include "base/PathText.h"
 #include "installer/PathProbe.h"
 #include "log/Logger.h"
 

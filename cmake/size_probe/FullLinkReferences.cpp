@@ -17,7 +17,7 @@
 #include "common/GA.h"
 #include "download/HttpDownload.h"
 #include "resources/ResourceIds.h"
-#include "skin_ui/win32/WindowImplBase.h"
+#include "skin_ui/host/win32/WindowImplBase.h"
 #include "tool/win32/HttpRequests.h"
 
 namespace {

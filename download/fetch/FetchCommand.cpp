@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "download/HttpDownload.h"
 
 namespace {

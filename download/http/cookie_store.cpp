@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "common/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace httpdl {
 

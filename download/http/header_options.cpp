@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace httpdl {
 

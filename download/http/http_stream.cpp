@@ -8,7 +8,7 @@
 #include <boost/asio/ssl/error.hpp>
 #include <openssl/x509v3.h>
 
-#include "common/AsciiText.h"
+#include "base/AsciiText.h"
 #include "download/http/error.h"
 #include "download/http/location.h"
 #include "download/http/request.h"

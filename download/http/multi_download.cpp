@@ -8,8 +8,8 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/system/system_error.hpp>
 
-#include "common/Encoding.h"
-#include "common/FileOps.h"
+#include "base/Encoding.h"
+#include "base/FileOps.h"
 #include "download/http/error.h"
 
 namespace httpdl {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/AsciiText.h"
+#include "base/AsciiText.h"
 #include "download/http/error.h"
 #include "download/http/state_file.h"
 

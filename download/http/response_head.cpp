@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/AsciiText.h"
+#include "base/AsciiText.h"
 #include "download/http/error.h"
 
 namespace httpdl {

@@ -4,7 +4,7 @@
 
 #include <boost/system/system_error.hpp>
 
-#include "common/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace httpdl {
 

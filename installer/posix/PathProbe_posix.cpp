@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "common/Encoding.h"
-#include "common/PathText.h"
+#include "base/Encoding.h"
+#include "base/PathText.h"
 #include "installer/PathProbe.h"
 #include "log/Logger.h"
 

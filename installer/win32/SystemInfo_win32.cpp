@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/ExecutablePath.h"
-#include "common/PathText.h"
+#include "base/ExecutablePath.h"
+#include "base/PathText.h"
 #include "installer/SystemInfo.h"
 #include "installer/SystemRules.h"
 #include "installer/win32/VersionResource.h"

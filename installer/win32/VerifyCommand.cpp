@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "installer/SignerKeyPin.h"
 #include "installer/win32/InstallerSignature.h"
 

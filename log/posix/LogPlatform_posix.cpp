@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <ctime>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "log/LogPlatform.h"
 #include "log/posix/WideFormatRewrite.h"
 

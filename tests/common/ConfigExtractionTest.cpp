@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "base/Encoding.h"
+#include "base/PathText.h"
 #include "common/ConfigExtraction.h"
-#include "common/Encoding.h"
-#include "common/PathText.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ZipBuilder.h"
 

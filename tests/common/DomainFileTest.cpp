@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "base/Encoding.h"
 #include "common/ConfigRules.h"
 #include "common/DomainFile.h"
-#include "common/Encoding.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

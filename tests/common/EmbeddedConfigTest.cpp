@@ -9,10 +9,10 @@
 #include <windows.h>
 #endif
 
+#include "base/Encoding.h"
+#include "base/PathText.h"
 #include "common/ConfigExtraction.h"
-#include "common/Encoding.h"
 #include "common/IniFile.h"
-#include "common/PathText.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/TestFiles.h"
 

@@ -2,7 +2,7 @@
 
 #include <rapidjson/document.h>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "common/GAPayload.h"
 #include "resources/deployment/product/DeploymentSettings.h"
 

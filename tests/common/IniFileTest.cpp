@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "common/IniFile.h"
 #include "tests/support/TestFiles.h"
 

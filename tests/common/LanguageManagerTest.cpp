@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
+#include "base/PathText.h"
 #include "common/LanguageManager.h"
-#include "common/PathText.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

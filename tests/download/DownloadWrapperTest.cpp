@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "download/HttpDownload.h"
 #include "download/http/state_file.h"
 #include "log/Logger.h"

@@ -15,7 +15,7 @@
 
 #include <boost/system/system_error.hpp>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "download/http/error.h"
 #include "download/http/multi_download.h"
 #include "download/http/state_file.h"

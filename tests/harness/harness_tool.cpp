@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "tests/win32/support/Certificates.h"
 
 namespace {

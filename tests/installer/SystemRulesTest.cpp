@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/PathText.h"
+#include "base/PathText.h"
 #include "installer/SystemRules.h"
 
 namespace {

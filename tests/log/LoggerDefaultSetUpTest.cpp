@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "log/Logger.h"
 #include "tests/support/TestFiles.h"
 

@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "common/Encoding.h"
-#include "log/Logger.h"
+#include "base/Encoding.h"
 #include "log/LogPlatform.h"
+#include "log/Logger.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/FileOps.h"
+#include "base/FileOps.h"
 #include "log/Logger.h"
 #include "log/RollingFileAppender.h"
 #include "tests/support/TestFiles.h"

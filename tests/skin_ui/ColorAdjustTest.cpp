@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "skin_ui/ColorAdjust.h"
-#include "skin_ui/ImageDecoder.h"
-#include "skin_ui/OpaqueInk.h"
+#include "skin_ui/draw/ColorAdjust.h"
+#include "skin_ui/draw/ImageDecoder.h"
+#include "skin_ui/draw/OpaqueInk.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/NotifyPump.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/ControlUI.h"
+#include "skin_ui/window/NotifyPump.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/SkinTestSupport.h"
 
 namespace {

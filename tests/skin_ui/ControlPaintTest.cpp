@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ControlUI.h"
+#include "skin_ui/window/ControlUI.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/support/ZipBuilder.h"
 

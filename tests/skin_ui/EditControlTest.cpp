@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/EditRules.h"
-#include "skin_ui/EditUI.h"
-#include "skin_ui/RichEditUI.h"
-#include "skin_ui/TextFormat.h"
-#include "skin_ui/UIMessages.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/controls/EditRules.h"
+#include "skin_ui/controls/EditUI.h"
+#include "skin_ui/controls/RichEditUI.h"
+#include "skin_ui/core/UIMessages.h"
+#include "skin_ui/draw/TextFormat.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/WindowManagerUI.h"
 
 namespace {
 

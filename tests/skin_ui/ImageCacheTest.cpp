@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/ImageCache.h"
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/ControlUI.h"
+#include "skin_ui/window/ImageCache.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ZipBuilder.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ImageDecoder.h"
-#include "skin_ui/ImageDescription.h"
+#include "skin_ui/draw/ImageDecoder.h"
+#include "skin_ui/draw/ImageDescription.h"
 #include "tests/skin_ui/ImageFixtures.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/SkinTestSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "skin_ui/NineGrid.h"
-#include "skin_ui/PixelBlend.h"
+#include "skin_ui/draw/NineGrid.h"
+#include "skin_ui/draw/PixelBlend.h"
 
 namespace SkinUI {
 std::ostream& operator<<(std::ostream& os, const UIRect& r) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
-#include "skin_ui/preview/PreviewReport.h"
-#include "skin_ui/preview/PreviewRequest.h"
+#include "Window/preview/PreviewReport.h"
+#include "Window/preview/PreviewRequest.h"
+#include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

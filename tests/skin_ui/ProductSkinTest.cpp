@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
+#include "base/ResourceArchive.h"
 #include "common/IniFile.h"
 #include "common/LanguageManager.h"
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/ResourceArchive.h"
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/ValueSyntax.h"
-#include "skin_ui/WindowManagerUI.h"
-#include "skin_ui/XmlDocument.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/core/ValueSyntax.h"
+#include "skin_ui/core/XmlDocument.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <windows.h>
 #endif
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
+#include "base/ResourceArchive.h"
 #include "resources/ResourceIds.h"
-#include "skin_ui/ResourceArchive.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

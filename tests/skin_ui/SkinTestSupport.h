@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/NotifyPump.h"
+#include "skin_ui/window/ControlUI.h"
+#include "skin_ui/window/NotifyPump.h"
 
 namespace skintest {
 

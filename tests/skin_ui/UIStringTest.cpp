@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/UIString.h"
-#include "skin_ui/ValueSyntax.h"
+#include "skin_ui/core/UIString.h"
+#include "skin_ui/core/ValueSyntax.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/NativeWindowOps.h"
-#include "skin_ui/UIMessages.h"
-#include "skin_ui/WindowManagerUI.h"
-#include "skin_ui/posix/StandInWindow.h"
+#include "skin_ui/core/UIMessages.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/ControlUI.h"
+#include "skin_ui/window/NativeWindowOps.h"
+#include "skin_ui/window/WindowManagerUI.h"
+#include "skin_ui/window/posix/StandInWindow.h"
 #include "tests/skin_ui/SkinTestSupport.h"
 
 namespace {

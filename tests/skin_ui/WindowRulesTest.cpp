@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "skin_ui/WindowRules.h"
+#include "skin_ui/window/WindowRules.h"
 
 namespace {
 

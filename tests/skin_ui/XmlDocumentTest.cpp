@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/Encoding.h"
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/XmlDocument.h"
+#include "base/Encoding.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/core/XmlDocument.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ZipBuilder.h"
 

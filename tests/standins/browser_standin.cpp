@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 
 int wmain(int argc, wchar_t** argv) {
   wchar_t record[MAX_PATH];

@@ -18,9 +18,9 @@
 #include <map>
 #include <string>
 
-#include "common/Encoding.h"
-#include "common/ExecutablePath.h"
-#include "common/PathText.h"
+#include "base/Encoding.h"
+#include "base/ExecutablePath.h"
+#include "base/PathText.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cwchar>
 #include <string>
 
-#include "common/Encoding.h"
-#include "common/ExecutablePath.h"
-#include "common/PathText.h"
+#include "base/Encoding.h"
+#include "base/ExecutablePath.h"
+#include "base/PathText.h"
 
 int wmain() {
   const std::wstring commandLine = GetCommandLineW();

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "common/Encoding.h"
-#include "common/ExecutablePath.h"
-#include "common/PathText.h"
+#include "base/Encoding.h"
+#include "base/ExecutablePath.h"
+#include "base/PathText.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
 #include "tests/win32/support/Certificates.h"
 

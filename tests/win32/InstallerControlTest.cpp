@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "installer/InstallerCommandLine.h"
 #include "installer/InstallerProgress.h"
 #include "installer/win32/ProcessControl.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "installer/win32/InstallerSignature.h"
 #include "resources/deployment/local/DeploymentSettings.h"
 #include "tests/support/TestWorld.h"

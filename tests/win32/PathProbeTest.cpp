@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "installer/PathProbe.h"
 #include "tests/support/TestFiles.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "Window/InstanceName.h"
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "installer/SystemInfo.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/support/TestFiles.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "common/PathText.h"
+#include "base/PathText.h"
 #include "installer/SystemInfo.h"
 #include "installer/win32/TaskbarProgress.h"
 #include "tests/support/TestFiles.h"

@@ -12,7 +12,7 @@
 #include "Window/flow/InstallFlow.h"
 #include "Window/flow/InstallerWorker.h"
 #include "Window/flow/ProgressDisplay.h"
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "installer/InstallerProgress.h"
 #include "tests/support/TestFiles.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Window/flow/InstallPathCheck.h"
-#include "common/Encoding.h"
-#include "common/PathText.h"
+#include "base/Encoding.h"
+#include "base/PathText.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

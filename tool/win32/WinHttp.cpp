@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "tool/AnnouncedBody.h"
 #include "tool/UrlSplit.h"
 #include "tool/win32/WinHttpQuery.h"

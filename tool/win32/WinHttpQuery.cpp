@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "common/AsciiText.h"
-#include "common/Encoding.h"
+#include "base/AsciiText.h"
+#include "base/Encoding.h"
 
 bool QueryHeaderText(HINTERNET request, DWORD info, std::wstring& text) {
   DWORD bytes = 0;

@@ -1,4 +1,4 @@
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "download/fetch/FetchCommand.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "download/http/storage.h"
 
 namespace httpdl {

@@ -10,7 +10,7 @@
 
 #include <rapidjson/document.h>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "common/GA.h"
 #include "common/GAPayload.h"
 #include "common/win32/ClientIdRegistry.h"

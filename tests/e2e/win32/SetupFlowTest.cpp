@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "common/win32/ClientIdRegistry.h"
 #include "installer/SystemInfo.h"
-#include "skin_ui/ImageDecoder.h"
+#include "skin_ui/draw/ImageDecoder.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/support/TestFiles.h"

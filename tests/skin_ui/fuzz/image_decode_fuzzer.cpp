@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "skin_ui/ImageDecoder.h"
+#include "skin_ui/draw/ImageDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SkinUI::UIPixelImage image;

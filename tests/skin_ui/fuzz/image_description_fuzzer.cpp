@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "skin_ui/ImageDescription.h"
+#include "skin_ui/draw/ImageDescription.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<wchar_t> text(data, data + size);

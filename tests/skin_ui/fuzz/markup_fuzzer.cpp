@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "skin_ui/MarkupLayout.h"
-#include "skin_ui/MarkupTokenizer.h"
-#include "skin_ui/TextFormat.h"
+#include "skin_ui/draw/MarkupLayout.h"
+#include "skin_ui/draw/MarkupTokenizer.h"
+#include "skin_ui/draw/TextFormat.h"
 
 namespace {
 

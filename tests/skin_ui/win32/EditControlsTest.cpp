@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/EditUI.h"
-#include "skin_ui/NativeDrawOps.h"
-#include "skin_ui/RichEditUI.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/controls/EditUI.h"
+#include "skin_ui/controls/RichEditUI.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/NativeDrawOps.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/skin_ui/win32/SkinTestWindow.h"

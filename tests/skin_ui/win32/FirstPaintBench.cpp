@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ImageCache.h"
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/WindowManagerUI.h"
-#include "skin_ui/win32/WindowImplBase.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/host/win32/WindowImplBase.h"
+#include "skin_ui/window/ImageCache.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/support/ZipBuilder.h"
 

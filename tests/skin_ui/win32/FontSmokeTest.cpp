@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
-#include "skin_ui/SkinRenderer.h"
-#include "skin_ui/TextFormat.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "base/Encoding.h"
+#include "skin_ui/draw/TextFormat.h"
+#include "skin_ui/window/SkinRenderer.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/PaintCanvas.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/skin_ui/win32/SkinTestWindow.h"
 #include "tests/support/TestFiles.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/PaintCanvas.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/skin_ui/win32/SkinTestWindow.h"

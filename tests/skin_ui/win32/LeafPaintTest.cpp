@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/OptionUI.h"
-#include "skin_ui/ProgressUI.h"
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/controls/OptionUI.h"
+#include "skin_ui/controls/ProgressUI.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/PaintCanvas.h"
 #include "tests/support/ZipBuilder.h"
 

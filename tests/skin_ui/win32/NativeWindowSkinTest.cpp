@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/NativeWindowOps.h"
-#include "skin_ui/UIMessages.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/core/UIMessages.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/ControlUI.h"
+#include "skin_ui/window/NativeWindowOps.h"
+#include "skin_ui/window/WindowManagerUI.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/NativeDrawOps.h"
-#include "skin_ui/SkinRenderer.h"
+#include "skin_ui/window/NativeDrawOps.h"
+#include "skin_ui/window/SkinRenderer.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/support/TestFiles.h"
 

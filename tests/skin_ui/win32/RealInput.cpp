@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 
 namespace realinput {
 

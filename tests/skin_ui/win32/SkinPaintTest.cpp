@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/NativeDrawOps.h"
-#include "skin_ui/SkinArchive.h"
-#include "skin_ui/SkinRenderer.h"
-#include "skin_ui/TextFormat.h"
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/draw/TextFormat.h"
+#include "skin_ui/window/ControlUI.h"
+#include "skin_ui/window/NativeDrawOps.h"
+#include "skin_ui/window/SkinRenderer.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/skin_ui/win32/PaintCanvas.h"
 #include "tests/support/TestFiles.h"

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
-#include "skin_ui/preview/PreviewReport.h"
+#include "Window/preview/PreviewReport.h"
+#include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/ControlUI.h"
-#include "skin_ui/win32/WindowImplBase.h"
+#include "skin_ui/host/win32/WindowImplBase.h"
+#include "skin_ui/window/ControlUI.h"
 
 namespace skintest {
 

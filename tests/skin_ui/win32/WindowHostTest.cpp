@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "skin_ui/WindowManagerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/skin_ui/win32/SkinTestWindow.h"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tool/win32/ApiError.h"

@@ -30,11 +30,11 @@
 
 #include "Window/WinMessBox.h"
 #include "Window/WinStopBox.h"
-#include "common/Encoding.h"
+#include "Window/preview/win32/EmbeddedArchives.h"
+#include "base/Encoding.h"
 #include "log/Logger.h"
-#include "skin_ui/ContainerUI.h"
-#include "skin_ui/WindowManagerUI.h"
-#include "skin_ui/preview/win32/EmbeddedArchives.h"
+#include "skin_ui/window/ContainerUI.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/RealInput.h"
 
 namespace {

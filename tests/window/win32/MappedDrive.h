@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "tests/skin_ui/win32/RealInput.h"
 
 namespace mappeddrive {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/support/TestFiles.h"
 

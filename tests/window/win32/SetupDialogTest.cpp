@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "common/Encoding.h"
+#include "base/Encoding.h"
 #include "tests/skin_ui/win32/RealInput.h"
+#include "tests/support/TestFiles.h"
 #include "tests/window/win32/MappedDrive.h"
 #include "tests/window/win32/PreviewRects.h"
-#include "tests/support/TestFiles.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "Window/RichTextFace.h"
-#include "common/Encoding.h"
+#include "Window/preview/win32/EmbeddedArchives.h"
+#include "base/Encoding.h"
 #include "common/IniFile.h"
-#include "skin_ui/DialogBuilder.h"
-#include "skin_ui/RichEditUI.h"
-#include "skin_ui/WindowManagerUI.h"
-#include "skin_ui/preview/win32/EmbeddedArchives.h"
+#include "skin_ui/controls/RichEditUI.h"
+#include "skin_ui/host/DialogBuilder.h"
+#include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/PaintCanvas.h"
 
 namespace {
