@@ -34,6 +34,10 @@ if ! unshare --net true 2>/dev/null; then
   exit 1
 fi
 
+# Runs that Wine itself ended by a signal and tests/harness/wine-exec ran again, one line each.
+export NEXVALE_RERUN_LOG=$PWD/build/test-reruns.txt
+: > "$NEXVALE_RERUN_LOG"
+
 status=0
 NEXVALE_WINDOWS_PRESET=$windows_preset unshare --net -- tests/harness/run-in-namespace.sh bash -c '
   status=0
@@ -45,6 +49,17 @@ NEXVALE_WINDOWS_PRESET=$windows_preset unshare --net -- tests/harness/run-in-nam
 # The parsers' fuzz targets, briefly: a regression check, not a search (scripts/fuzz.sh SECONDS
 # runs longer searches).
 bash scripts/fuzz.sh 5 || status=1
+
+if [ -s "$NEXVALE_RERUN_LOG" ]; then
+  echo "test: runs that Wine ended by a signal and that were run once more:"
+  sed 's/^RERUN /  /' "$NEXVALE_RERUN_LOG"
+  if sed "s/ signal [0-9]*$//" "$NEXVALE_RERUN_LOG" | sort | uniq -d | grep -q .; then
+    echo "test: FAILED: a test needed a re-run twice" >&2
+    status=1
+  fi
+else
+  echo "test: no test needed a re-run"
+fi
 
 echo "test: finished in $(( $(date +%s) - start )) s"
 exit "$status"
