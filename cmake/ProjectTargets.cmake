@@ -5,10 +5,10 @@ function(nexvale_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# nexvale_add_test(NAME SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK lock])
+# nexvale_add_test(NAME SOURCES ... LIBS ... [LABELS ...] [RESOURCE_LOCK lock ...])
 # One GoogleTest executable; under Wine it runs through the cross-compiling emulator.
 function(nexvale_add_test name)
-  cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;PROPERTIES;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   nexvale_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
@@ -16,14 +16,21 @@ function(nexvale_add_test name)
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
-  if(T_RESOURCE_LOCK)
-    list(APPEND properties RESOURCE_LOCK "${T_RESOURCE_LOCK}")
-  endif()
   list(APPEND properties ${T_PROPERTIES})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES ${properties})
+  if(T_RESOURCE_LOCK)
+    # Several locks are one list, which the discovery's PROPERTIES cannot carry whole: a script
+    # that ctest includes after the discovery gives them to every test it found.
+    set(locks_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
+    file(WRITE ${locks_script}
+      "foreach(test IN LISTS ${name}_TESTS)\n"
+      "  set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks_script})
+  endif()
 endfunction()
 
 # A shipped executable: linked with link-time optimisation where NEXVALE_LTO is on, without
