@@ -24,10 +24,13 @@
 
 #include "base/Encoding.h"
 #include "common/win32/ClientIdRegistry.h"
+#include "download/http/piece_bitmap.h"
+#include "download/http/state_file.h"
 #include "installer/SystemInfo.h"
 #include "skin_ui/draw/ImageDecoder.h"
 #include "tests/skin_ui/ImageFixtures.h"
 #include "tests/skin_ui/win32/RealInput.h"
+#include "tests/support/ScreenCells.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tests/win32/support/Processes.h"
@@ -460,16 +463,16 @@ TEST_F(SetupFlowTest, FirstPageLicenceBoxGatesInstallAndCustomiseGrowsTheWindowB
   Click(L"chk_fold");
   ASSERT_TRUE(realinput::PumpUntil([&] { return ClientSize().cy == 360; }, 5000)) << ClientSize().cy;
 
-  // Without the licence ticked Install does nothing; ticked again it starts.
+  // Without the licence ticked Install does nothing; ticked again it starts. The licence link
+  // opens the licence page with the domain's code; the window handles clicks in order, so once
+  // the page is opened the Install click before it has been handled too.
   Click(L"chk_agree");
   Click(L"btn_install");
-  realinput::PumpUntil([] { return false; }, 500);
-  EXPECT_EQ(log_->Text().find("OnClickInstall"), std::string::npos) << "Install ran with the licence unticked";
   Click(L"chk_agree");
-  // The licence link opens the licence page with the domain's code.
   Click(L"btn_lisence");
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
   EXPECT_EQ(BrowserOpened(), "https://localhost/producturl?key=license_agreement&pid=16&lang=english&custom=com_english");
+  EXPECT_EQ(log_->Text().find("OnClickInstall"), std::string::npos) << "Install ran with the licence unticked";
   Click(L"btn_install");
   EXPECT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading"));
   EXPECT_EQ(ExitCode(), 0u);
@@ -705,9 +708,29 @@ long long BytesServed(const testsupport::Appended& portsLog, const std::string& 
   return bytes;
 }
 
-// The setup ended abruptly at a random moment of its download, NEXVALE_E2E_KILLS times (3 unless
-// set; the seed is printed): each start resumes from what the runs before it kept, and the last
-// one fetches less than the whole file, passes the installer check and installs.
+// What the download's state file leaves to fetch of `whole` bytes (all of it without a record),
+// and one connection's worth beside it: a request of 8 pieces that a start may ask for again.
+struct LeftToFetch {
+  long long bytes;
+  long long allowance;
+};
+LeftToFetch ReadLeftToFetch(long long whole) {
+  const std::wstring file = WorkFolder() + L"nexvale-download.exe.cfg";
+  httpdl::download_state state;
+  if (!testsupport::PathExists(file) || httpdl::decode_download_state(testsupport::ReadFileBytes(file), state))
+    return {whole, 0};
+  const auto saved = httpdl::piece_bitmap::from_bytes(state.bitfield, state.piece_num);
+  long long covered = 0;
+  for (std::int64_t piece = 0; piece < state.piece_num; ++piece)
+    if (saved.test(piece)) covered += std::min<long long>(state.piece_size, state.file_size - piece * state.piece_size);
+  return {state.file_size - covered, 8 * state.piece_size};
+}
+
+// The setup ended abruptly at a random moment inside its download, NEXVALE_E2E_KILLS times (3
+// unless set; the seed is printed; the kills together stay within 70 % of the transfer's time,
+// so none meets a finished download): each start after the first fetches no more than what the
+// state file left plus one connection's worth (nginx's counts), and the last one completes,
+// passes the installer check and installs.
 TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
   SlowerDownload slower;
   const std::string uri = "/slower-site/data-recovery/vandrel-for-win.exe";
@@ -715,25 +738,39 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
       testsupport::ReadFileBytes(Www() + L"\\slow-site\\data-recovery\\vandrel-for-win.exe").size());
   const std::wstring killsSetting = mappeddrive::Env(L"NEXVALE_E2E_KILLS");
   const int kills = killsSetting.empty() ? 3 : _wtoi(killsSetting.c_str());
+  // 16 connections at nginx's 16 KiB/s each; every run downloads for 2 s before its random wait.
+  const long long transferMs = whole * 1000 / (16 * 16 * 1024);
+  const long long waitMs = transferMs * 7 / 10 / kills - 2000;
+  ASSERT_GT(waitMs, 0) << kills << " kills do not fit a transfer of " << transferMs << " ms";
   const unsigned seed = std::random_device{}();
-  std::printf("kills: %d, seed %u, file %lld bytes\n", kills, seed, whole);
+  std::printf("kills: %d, seed %u, file %lld bytes, transfer %lld ms, waits up to %lld ms\n", kills, seed, whole,
+              transferMs, waitMs);
   std::mt19937 random(seed);
+  auto expectFetchedWhatWasLeft = [&](long long fetched, const LeftToFetch& left, const std::string& what) {
+    std::printf("%s: %lld bytes served, %lld were left to fetch (allowance %lld)\n", what.c_str(), fetched, left.bytes,
+                left.allowance);
+    EXPECT_LE(fetched, left.bytes + left.allowance) << what << " fetched more than the state file left";
+  };
+  LeftToFetch left{whole, 0};
   for (int kill = 0; kill < kills; ++kill) {
     const testsupport::Appended served = PortsLog();
     Start();
     Click(L"btn_install");
     WaitForSlowDownload(SlowerDownload::kAddress);
-    const int after = std::uniform_int_distribution<int>(0, 6000)(random);
+    const int after = std::uniform_int_distribution<int>(0, static_cast<int>(waitMs))(random);
     realinput::PumpUntil([] { return false; }, after);
     ASSERT_TRUE(TerminateProcess(setup_.handle(), 9));
     DWORD code = 0;
     ASSERT_TRUE(setup_.Wait(10000, code));
     ASSERT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the download ended before the kill";
     realinput::PumpUntil([] { return false; }, 1000);  // nginx logs the broken-off answers
-    std::printf("kill %d: %d ms after the download had run 2 s; %lld bytes served to this run\n", kill + 1, after,
-                BytesServed(served, uri));
+    const std::string run = "start " + std::to_string(kill + 1) + " (killed " + std::to_string(after) +
+                            " ms after the download had run 2 s)";
+    if (kill > 0) expectFetchedWhatWasLeft(BytesServed(served, uri), left, run);
     EXPECT_TRUE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe.cfg"));
+    left = ReadLeftToFetch(whole);
   }
+  ASSERT_LT(left.bytes, whole) << "the state file kept nothing";
   const testsupport::Appended served = PortsLog();
   Start();
   Click(L"btn_install");
@@ -741,7 +778,7 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
   EXPECT_EQ(ExitCode(), 0u);
   EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
   const long long last = BytesServed(served, uri);
-  std::printf("the last run: %lld of %lld bytes served\n", last, whole);
+  expectFetchedWhatWasLeft(last, left, "the last start");
   EXPECT_LT(last, whole);
 }
 
@@ -1377,8 +1414,8 @@ class PinnedScreenTest : public SetupFlowTest, public ::testing::WithParamInterf
  protected:
   static bool Writing() { return mappeddrive::Env(L"NEXVALE_E2E_REFERENCES") == L"write"; }
 
-  // Photographs the window with the pointer off it and compares the picture with its reference:
-  // at most 0.2 % of the pixels may differ by more than 24 in a colour.
+  // Photographs the window with the pointer off it and compares the picture with its reference
+  // cell by cell (tests/support/ScreenCells.h).
   void ExpectLooksAsReviewed(const std::wstring& name) {
     ASSERT_TRUE(realinput::Xdotool(L"mousemove 1 1"));
     Photograph(L"pinned-" + name);
@@ -1394,19 +1431,13 @@ class PinnedScreenTest : public SetupFlowTest, public ::testing::WithParamInterf
     ASSERT_TRUE(Decode(capture, shown)) << "capture " << encoding::WideToUtf8(capture);
     ASSERT_TRUE(Decode(reference, reviewed)) << "no reference " << encoding::WideToUtf8(reference)
                                              << " (scripts/e2e-references.sh makes it)";
-    ASSERT_EQ(shown.width, reviewed.width);
-    ASSERT_EQ(shown.height, reviewed.height);
-    std::size_t differing = 0, first = 0;
-    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
-      int most = 0;
-      for (int shift : {0, 8, 16})
-        most = std::max(most, std::abs(static_cast<int>((shown.pixels[i] >> shift) & 0xFF) -
-                                       static_cast<int>((reviewed.pixels[i] >> shift) & 0xFF)));
-      if (most > 24 && differing++ == 0) first = i;
-    }
-    EXPECT_LE(differing * 1000, shown.pixels.size() * 2)
-        << encoding::WideToUtf8(name) << ": " << differing << " pixels differ, the first at ("
-        << first % shown.width << ", " << first / shown.width << "); see " << encoding::WideToUtf8(capture);
+    const testsupport::CellComparison compared =
+        testsupport::CompareByCells({shown.width, shown.height, &shown.pixels},
+                                    {reviewed.width, reviewed.height, &reviewed.pixels});
+    std::printf("%s: the most differing pixels in a cell: %d\n", encoding::WideToUtf8(name).c_str(),
+                compared.worstCount);
+    EXPECT_TRUE(compared.Passed()) << encoding::WideToUtf8(name) << ": " << compared.Describe() << "; see "
+                                   << encoding::WideToUtf8(capture);
   }
 
   static bool Decode(const std::wstring& file, SkinUI::UIPixelImage& image) {

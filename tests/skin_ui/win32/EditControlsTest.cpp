@@ -101,13 +101,10 @@ class EditWindowTest : public ::testing::Test {
   }
   // xdotool input with the pointer on the window first (keys go to the window under it); the
   // window handles each event as it comes, for a second beyond the pauses the input makes.
+  // Gives the input and returns once this thread has handled all of it.
   void Input(const std::wstring& commands) {
-    const std::wstring all = realinput::PointerOver(window_.Hwnd()) + commands;
-    double pauses = 0;
-    for (size_t at = all.find(L"sleep "); at != std::wstring::npos; at = all.find(L"sleep ", at + 6))
-      pauses += std::wcstod(all.c_str() + at + 6, nullptr);
-    ASSERT_TRUE(realinput::XdotoolLater(all));
-    PumpUntil([] { return false; }, 1000 + static_cast<int>(pauses * 1000));
+    ASSERT_TRUE(realinput::Xdotool(realinput::PointerOver(window_.Hwnd()) + commands));
+    ASSERT_TRUE(realinput::Settle()) << "the window was still taking input after 5 s";
   }
   std::wstring ClickOn(const wchar_t* name, int dx) {
     const UIRect pos = window_.GetManager().FindControl(name)->GetPos();

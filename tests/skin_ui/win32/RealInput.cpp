@@ -1,5 +1,6 @@
 #include "tests/skin_ui/win32/RealInput.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -36,16 +37,25 @@ int64_t FileSize(const std::wstring& file) {
 
 }  // namespace
 
+// Wine can neither wait for a program of the host nor read its output, so a shell runs xdotool
+// and then creates a file of this call's own. (xdotool's own last command cannot: "type" takes
+// every argument after it as text.)
 bool Xdotool(const std::wstring& arguments) {
+  static std::atomic<unsigned> calls{0};
+  const std::wstring done = L"Z:\\tmp\\nexvale-input-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(calls++) + L".done";
   PROCESS_INFORMATION process{};
-  if (!Start(L"/usr/bin/xdotool " + arguments, process)) {
+  if (!Start(L"/bin/sh -c \"/usr/bin/xdotool \\\"$@\\\" && /usr/bin/touch " + UnixPath(done) + L"\" xdotool " + arguments,
+             process)) {
     std::fprintf(stderr, "cannot start xdotool (%lu)\n", GetLastError());
     return false;
   }
-  WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return true;
+  const bool finished = PumpUntil([&] { return FileSize(done) >= 0; }, 10000);
+  if (!finished) std::fprintf(stderr, "xdotool failed or did not finish within 10 s: %ls\n", arguments.c_str());
+  DeleteFileW(done.c_str());
+  return finished;
 }
 
 bool XdotoolLater(const std::wstring& arguments) {
@@ -83,6 +93,18 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
   return true;
+}
+
+bool Settle(int ms) {
+  int quietRounds = 0;
+  return PumpUntil(
+      [&] {
+        // Input reaches the queue only as the pump reads the display's events, so the queue
+        // counts as drained after five rounds of 20 ms in a row without any.
+        quietRounds = GetQueueStatus(QS_INPUT) == 0 ? quietRounds + 1 : 0;
+        return quietRounds >= 5;
+      },
+      ms);
 }
 
 bool StartReading(const std::wstring& commandLine, PROCESS_INFORMATION& process, HANDLE& output) {

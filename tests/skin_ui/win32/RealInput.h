@@ -15,7 +15,8 @@
 
 namespace realinput {
 
-// Runs xdotool with `arguments` and waits for it (at most 10 s); false when it cannot start.
+// Runs xdotool with `arguments` and returns once it has given all its input, pumping this
+// thread's messages meanwhile; false when it cannot start, fails or has not finished within 10 s.
 bool Xdotool(const std::wstring& arguments);
 // Starts xdotool without waiting, for input that must arrive while a modal loop runs.
 bool XdotoolLater(const std::wstring& arguments);
@@ -28,6 +29,10 @@ std::wstring PointerOver(HWND window);
 
 // Pumps this thread's messages until `done` holds or `ms` passed; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, int ms);
+
+// Pumps this thread's messages until the input given to its windows has all been handled (no
+// input message for about 100 ms), at most `ms`; returns whether it came to rest.
+bool Settle(int ms = 5000);
 
 // Starts a program whose standard output comes through `output`; the caller closes it and the
 // process's handles. False when it cannot start.
