@@ -61,7 +61,8 @@ if(WIN32)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${NEXVALE_OPENSSL_POINTER})
   endif()
   if(NOT EXISTS "${NEXVALE_OPENSSL_ROOT}/lib/libssl.a")
-    message(FATAL_ERROR "static OpenSSL for ${NEXVALE_MINGW_TRIPLE} not found: run scripts/setup.sh")
+    message(FATAL_ERROR "static OpenSSL for ${NEXVALE_MINGW_TRIPLE} not found: run scripts/setup.sh "
+                        "(with --win64 for the x86_64 build on a host that runs 32-bit programs)")
   endif()
   add_library(OpenSSL::Crypto STATIC IMPORTED)
   set_target_properties(OpenSSL::Crypto PROPERTIES

@@ -12,8 +12,11 @@ seconds=${1:-10}
 targets=(url response_head chunked cookie state_file range_answer decimal image_description markup image_decode banner_feed)
 out=build/fuzz
 
+# The compiler cache of the presets (CMakePresets.json).
+launcher="env;CCACHE_DIR=/var/cache/nexvale-build/ccache;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=true;ccache"
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEXVALE_FUZZ=ON \
+  -DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
   -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
 cmake --build "$out" --target "${targets[@]/%/_fuzzer}" -- -j2 >/dev/null
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the demo need on a Debian 12 machine (run as root),
-# and builds the static OpenSSL for the two Windows targets once, cached outside the checkout.
+# and builds the static OpenSSL for the Windows targets once, cached outside the checkout: the
+# 32-bit product's always, the x86_64 one where this host runs the Windows tests from the win64
+# build (it cannot run 32-bit programs) or when --win64 asks for it.
 # Idempotent: when everything is present it prints nothing and returns quickly.
-# Usage: setup.sh [--bench] | setup.sh --openssl-variant TRIPLE OPTION...
+# Usage: setup.sh [--bench] [--win64] | setup.sh --openssl-variant TRIPLE OPTION...
 set -euo pipefail
 
 readonly CACHE_ROOT=${NEXVALE_CACHE:-/var/cache/nexvale-build}
 
 packages=(
-  # native build and tests; clang and its runtime for the fuzz targets
-  cmake ninja-build g++ make perl pkg-config clang libclang-rt-14-dev
+  # native build and tests; clang and its runtime for the fuzz targets; a compiler cache (its
+  # folder is beside OpenSSL's, see CMakePresets.json)
+  cmake ninja-build g++ make perl pkg-config clang libclang-rt-14-dev ccache
   libboost-dev rapidjson-dev libstb-dev googletest zlib1g-dev libssl-dev
   # Windows targets: i686 is the product; x86_64 runs the Windows tests where 32-bit Wine cannot
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
@@ -259,15 +262,24 @@ main() {
     return
   fi
   # "--bench": also the programs the download benchmark compares against, and its timer.
-  if [ "${1:-}" = --bench ]; then
-    packages+=(aria2 curl time)
-  fi
+  # "--win64": also the x86_64 OpenSSL, for building the win64 preset on any host.
+  local win64=0 argument
+  for argument in "$@"; do
+    case $argument in
+      --bench) packages+=(aria2 curl time) ;;
+      --win64) win64=1 ;;
+      *) echo "setup: unknown option $argument" >&2; exit 2 ;;
+    esac
+  done
   need_root
   ensure_i386
   ensure_deb_src
   ensure_packages
   ensure_openssl_mingw i686-w64-mingw32
-  ensure_openssl_mingw x86_64-w64-mingw32
+  source "$(dirname "${BASH_SOURCE[0]}")/windows-preset.sh"
+  if [ "$win64" = 1 ] || [ "$windows_preset" = win64 ]; then
+    ensure_openssl_mingw x86_64-w64-mingw32
+  fi
 }
 
 main "$@"

@@ -10,7 +10,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 start=$(date +%s)
+# Wall time per phase, printed as a table at the end.
+phases=()
+phase_started=$start
+phase_done() {
+  local now
+  now=$(date +%s)
+  phases+=("$(printf '%-28s %5d s' "$1" $((now - phase_started)))")
+  phase_started=$now
+}
+
 bash scripts/setup.sh
+phase_done "set-up"
 
 source scripts/windows-preset.sh
 if [ "$windows_preset" = win64 ]; then
@@ -26,6 +37,7 @@ presets=(native tsan win32)
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  phase_done "build $preset"
 done
 
 export NEXVALE_HARNESS_TOOL=$PWD/build/$windows_preset/bin/harness_tool.exe
@@ -38,17 +50,29 @@ fi
 export NEXVALE_RERUN_LOG=$PWD/build/test-reruns.txt
 : > "$NEXVALE_RERUN_LOG"
 
+# Each suite's output is kept for its wall time and ctest's time per label.
+suites=build/test-suites
+rm -rf "$suites"
+mkdir -p "$suites"
 status=0
-NEXVALE_WINDOWS_PRESET=$windows_preset unshare --net -- tests/harness/run-in-namespace.sh bash -c '
+NEXVALE_WINDOWS_PRESET=$windows_preset NEXVALE_SUITES=$suites unshare --net -- tests/harness/run-in-namespace.sh bash -c '
   status=0
-  ctest --preset native || status=1
-  ctest --preset tsan || status=1
-  ctest --preset "$NEXVALE_WINDOWS_PRESET" || status=1
+  for preset in native tsan "$NEXVALE_WINDOWS_PRESET"; do
+    started=$(date +%s)
+    ctest --preset "$preset" 2>&1 | tee "$NEXVALE_SUITES/$preset.log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    echo $(( $(date +%s) - started )) > "$NEXVALE_SUITES/$preset.seconds"
+  done
   exit $status' || status=$?
+for preset in native tsan "$windows_preset"; do
+  phases+=("$(printf '%-28s %5d s' "tests $preset" "$(cat "$suites/$preset.seconds" 2>/dev/null || echo 0)")")
+done
+phase_started=$(date +%s)
 
 # The parsers' fuzz targets, briefly: a regression check, not a search (scripts/fuzz.sh SECONDS
 # runs longer searches).
 bash scripts/fuzz.sh 5 || status=1
+phase_done "fuzzing"
 
 if [ -s "$NEXVALE_RERUN_LOG" ]; then
   echo "test: runs that Wine ended by a signal and that were run once more:"
@@ -61,5 +85,14 @@ else
   echo "test: no test needed a re-run"
 fi
 
+echo "test: wall time per phase:"
+printf '  %s\n' "${phases[@]}"
+for preset in native tsan "$windows_preset"; do
+  # ctest's own summary: each label's test time added up (tests run two at a time).
+  sed -n '/^Label Time Summary:/,/^$/p' "$suites/$preset.log" 2>/dev/null | sed "1s/.*/test: $preset, time per label:/"
+done
 echo "test: finished in $(( $(date +%s) - start )) s"
+# The suites' counts together, from ctest's closing lines ("... N tests failed out of M").
+cat "$suites"/*.log 2>/dev/null | sed -n 's/.* \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' |
+  awk '{ failed += $1; total += $2 } END { printf "test: %d passed, %d failed\n", total - failed, failed }'
 exit "$status"
