@@ -3,8 +3,8 @@
 // and the partial download of an earlier start that no longer belongs to it.
 //
 // The setup's preparation asks FindInstallerSource first, measures the room on the install
-// drive itself, and calls DiscardStalePartialDownload last: the room check may ask the user
-// for another folder in between, so the two run apart.
+// drive itself, and calls DiscardStalePartialDownload last, after the room check and, when that
+// asked the user for another folder, after the answer (on another thread): so they are two calls.
 
 #include <cstdint>
 #include <functional>
