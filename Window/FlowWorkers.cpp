@@ -4,10 +4,8 @@
 #include <thread>
 
 #include "Window/flow/DialogRules.h"
-#include "Window/flow/DownloadAddress.h"
 #include "Window/flow/DownloadRunEnd.h"
 #include "Window/flow/InstallerWorker.h"
-#include "base/Encoding.h"
 #include "base/FileOps.h"
 #include "common/GA.h"
 #include "download/HttpDownload.h"
@@ -15,75 +13,42 @@
 #include "installer/win32/InstallerSignature.h"
 #include "installer/win32/ProcessControl.h"
 #include "log/Logger.h"
-#include "tool/win32/HttpRequests.h"
 
 namespace {
 
-constexpr char kSourceFile[] = "Window\\MainFrameWnd";
-constexpr char kPrepare[] = "CMainFrameWnd::PrepareDownload";
-constexpr int kMegabyte = 1024 * 1024;
 // Free room the installation needs, as a multiple of the installer's size.
 constexpr int64_t kRoomFactor = 3;
 // The finished page shows this long before the installed page opens.
 constexpr auto kFinishPause = std::chrono::milliseconds(1000);
 
-#define PREPARE_LOG(...) LogPrint(kPrepare, kSourceFile, __LINE__, kLog_Info, __VA_ARGS__)
+// Logged as the window's preparation, like the lines of FindInstallerSource (see
+// kPreparationLogFunction): the log's readers find the preparation under that identity.
+#define PREPARE_LOG(...) LogPrint(kPreparationLogFunction, kPreparationLogFile, __LINE__, kLog_Info, __VA_ARGS__)
 
-// "host/path" of an address without its scheme, split at the first '/'.
-void SplitHostAndPath(const std::wstring& address, std::wstring& host, std::wstring& path) {
-  std::wstring rest = address;
-  for (const wchar_t* scheme : {L"http://", L"https://"}) {
-    if (rest.compare(0, wcslen(scheme), scheme) == 0) {
-      rest.erase(0, wcslen(scheme));
-      break;
-    }
-  }
-  const std::size_t slash = rest.find(L'/');
-  host = rest.substr(0, slash);
-  path = slash == std::wstring::npos ? L"" : rest.substr(slash + 1);
+void FinishPreparation(int run, const InstallerSource& source, const std::wstring& installerFile, FlowInbox& inbox) {
+  DiscardStalePartialDownload(source, installerFile);
+  inbox.Post(setupflow::PreparationReady{run, source});
 }
 
-std::wstring ResolveDownloadAddress(const PreparationJob& job) {
-  if (job.alternativeAddress.empty()) return job.configuredAddress;
-  std::wstring host, path;
-  SplitHostAndPath(job.alternativeAddress, host, path);
-  // The request's in-out address starts as the configured one: an answer that names no
-  // target leaves it, and the download goes where the configuration says.
-  std::wstring answer = job.configuredAddress;
-  const bool answered = GetRedirectUrl(host, path, answer);
-  const DownloadAddressChoice choice =
-      ChooseDownloadAddress(job.configuredAddress, job.alternativeAddress, answered, answer);
-  if (choice.redirected) PREPARE_LOG("get redirect Url:%s", encoding::WideToAnsi(choice.address).c_str());
-  return choice.address;
-}
-
-void Prepare(int run, const std::shared_ptr<PreparationJob>& job, const std::shared_ptr<FlowInbox>& inbox) {
-  job->downloadAddress = ResolveDownloadAddress(*job);
-
-  PREPARE_LOG("get file size begin");
-  const uint32_t sizeBytes = GetHttpFileSize(job->downloadAddress);
-  job->sizeMB = static_cast<int32_t>(sizeBytes / kMegabyte);
-  PREPARE_LOG("get file size end");
+void Prepare(int run, const setupflow::InstallRequest& request, const std::wstring& installerFile, FlowInbox& inbox) {
+  const InstallerSource source = FindInstallerSource(request.configuredAddress, request.alternativeAddress);
 
   PREPARE_LOG("get disk size begin");
   int32_t freeMB = 0;
-  const bool measured = GetDiskFreeMB(DriveOfPath(job->installPath), freeMB);
+  const bool measured = GetDiskFreeMB(DriveOfPath(request.installPath), freeMB);
   PREPARE_LOG("get disk size end");
   if (!measured) {
     PREPARE_LOG("OnClickInstall\xA3\xBAGetFreeSize Failed");
-    inbox->Post(setupflow::PreparationFailed{run});
+    inbox.Post(setupflow::PreparationFailed{run});
     return;
   }
-  if (freeMB < kRoomFactor * job->sizeMB) {
-    PREPARE_LOG("OnClickInstall\xA3\xBA" "filesize:%dMB--FreeSize:%dMB", job->sizeMB, freeMB);
-    inbox->Post(setupflow::PreparationNeedsRoom{run});
-    // The dialog runs on the UI thread; closing it ends the process, so only a folder comes.
-    std::unique_lock<std::mutex> lock(job->mutex);
-    job->answered.wait(lock, [&] { return job->pathWithRoom.has_value(); });
-    job->installPath = *job->pathWithRoom;
+  if (freeMB < kRoomFactor * source.SizeMB()) {
+    PREPARE_LOG("OnClickInstall\xA3\xBA" "filesize:%dMB--FreeSize:%dMB", source.SizeMB(), freeMB);
+    // The dialog runs on the UI thread; the flow starts the last step once it gave a folder.
+    inbox.Post(setupflow::PreparationNeedsRoom{run, source});
+    return;
   }
-  JudgeDeleteHistoryFile(job->downloadAddress, static_cast<int>(sizeBytes), job->installerFile);
-  inbox->Post(setupflow::PreparationReady{run});
+  FinishPreparation(run, source, installerFile, inbox);
 }
 
 // What a download run's callback needs; owned by the run's thread.
@@ -128,16 +93,18 @@ std::optional<setupflow::Event> FlowInbox::Take() {
   return event;
 }
 
-void StartPreparation(int run, std::shared_ptr<PreparationJob> job, std::shared_ptr<FlowInbox> inbox) {
-  std::thread([run, job = std::move(job), inbox = std::move(inbox)] { Prepare(run, job, inbox); }).detach();
+void StartPreparation(int run, setupflow::InstallRequest request, std::wstring installerFile,
+                      std::shared_ptr<FlowInbox> inbox) {
+  std::thread([run, request = std::move(request), installerFile = std::move(installerFile), inbox = std::move(inbox)] {
+    Prepare(run, request, installerFile, *inbox);
+  }).detach();
 }
 
-void ResumePreparation(PreparationJob& job, const std::wstring& path) {
-  {
-    std::lock_guard<std::mutex> lock(job.mutex);
-    job.pathWithRoom = path;
-  }
-  job.answered.notify_one();
+void StartPreparationEnd(int run, InstallerSource source, std::wstring installerFile,
+                         std::shared_ptr<FlowInbox> inbox) {
+  std::thread([run, source = std::move(source), installerFile = std::move(installerFile), inbox = std::move(inbox)] {
+    FinishPreparation(run, source, installerFile, *inbox);
+  }).detach();
 }
 
 void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file,

@@ -1,14 +1,13 @@
 #pragma once
 // The install flow's worker threads: the download preparation, each download run and the
-// installer. They never touch the window: they hold copies of what they need and the window's
-// handle, and post their events into the flow's inbox, which wakes the UI thread with a window
-// message per event, so the window handles them in the order they were posted.
+// installer. They never touch the window and never wait for it: they get copies of what they
+// need from the effect that starts them, post their findings as events into the flow's inbox,
+// which wakes the UI thread with a window message per event, so the window handles them in the
+// order they were posted, and end.
 
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include <string_view>
 
 #include "Window/flow/InstallFlow.h"
+#include "download/InstallerSource.h"
 
 // Window messages that carry a posted event. A successful download end has its own number,
 // as the setup has always had for it; it is posted like every other event, never sent.
@@ -40,29 +40,16 @@ class FlowInbox {
   std::deque<setupflow::Event> events_;
 };
 
-// What the preparation works on and hands back. The window fills the request; the worker writes
-// the result before it posts "ready", and the window reads it when that event arrives.
-struct PreparationJob {
-  // In.
-  std::wstring configuredAddress;   // the installer address of the configuration
-  std::wstring alternativeAddress;  // resolved through one redirect first when not empty
-  std::wstring installPath;
-  std::wstring installerFile;       // work folder + "nexvale-download.exe"
-  // Out, valid once "ready" was posted.
-  std::wstring downloadAddress;
-  int32_t sizeMB = 0;
-  // The disk dialog's answer: the path with room, handed over by the UI thread.
-  std::mutex mutex;
-  std::condition_variable answered;
-  std::optional<std::wstring> pathWithRoom;
-};
-
-// PrepareDownload: address, size, room, the partial download of another address or size thrown
-// away; posts PreparationNeedsRoom (and waits for the dialog's answer), PreparationFailed or
+// PrepareDownload: address, size, room on the drive of the install path, then the partial
+// download of another address or size in `installerFile` (work folder + "nexvale-download.exe")
+// thrown away. Posts PreparationFailed, PreparationNeedsRoom (without the last step) or
 // PreparationReady.
-void StartPreparation(int run, std::shared_ptr<PreparationJob> job, std::shared_ptr<FlowInbox> inbox);
-// Hands the waiting preparation the folder the disk dialog accepted.
-void ResumePreparation(PreparationJob& job, const std::wstring& path);
+void StartPreparation(int run, setupflow::InstallRequest request, std::wstring installerFile,
+                      std::shared_ptr<FlowInbox> inbox);
+// The preparation's last step, once the disk dialog chose a folder with room: posts
+// PreparationReady.
+void StartPreparationEnd(int run, InstallerSource source, std::wstring installerFile,
+                         std::shared_ptr<FlowInbox> inbox);
 
 // One download run of `address` into `file`: progress and the end (after the installer's
 // signature check against `pins`) are posted with the run's number.

@@ -149,7 +149,7 @@ void CMainFrameWnd::InitData() {
   percentLabel_ = nullptr;
   progressBar_ = nullptr;
   windowState_ = setupflow::kWindow_None;
-  installPath_ = GetProgramFilesFolder();
+  defaultInstallPath_ = GetProgramFilesFolder();
   InitEnvironment();
   LoadDomainFile();
   SetUpPages();
@@ -177,7 +177,7 @@ void CMainFrameWnd::SetUpPages() {
   }
   pathField_ = Find<SkinUI::CEditUI>(manager_, L"edit_path", L"Edit");
   if (pathField_) {
-    pathField_->SetText(installPath_.c_str());
+    pathField_->SetText(defaultInstallPath_.c_str());
     pathField_->SetReadOnly(true);
   }
   SetControlTexts(manager_, languageManager_,
@@ -192,7 +192,6 @@ void CMainFrameWnd::SetUpPages() {
     customiseBox_->SetText(languageManager_.GetLangText(L"STR_CUSTOMIZE_INSTALL").c_str());
     customiseBox_->Selected(false, true);
   }
-  downloadAddress_ = languageManager_.GetInstallerUrl(IsWindows64Bit());
 }
 
 void CMainFrameWnd::LogSystemFacts() {
@@ -282,7 +281,7 @@ void CMainFrameWnd::ShowPathTip(const std::wstring& text) {
 void CMainFrameWnd::OnClickInstall() {
   LOG_INFO("OnClickInstall");
   ShowPathTip(L"");
-  const std::wstring typed = pathField_ ? pathField_->GetText().GetData() : installPath_;
+  const std::wstring typed = pathField_ ? pathField_->GetText().GetData() : defaultInstallPath_;
   const InstallPathCheck checked = CheckInstallPath(typed);
   LOG_INFOW(L"sel path:%s", checked.path.c_str());
   if (!checked.accepted()) {
@@ -290,8 +289,10 @@ void CMainFrameWnd::OnClickInstall() {
     return;
   }
   LOG_INFO("sel path end");
-  installPath_ = checked.path;
-  Feed(setupflow::InstallAccepted{});
+  // Each Install reads the configuration's addresses afresh: an earlier run's redirect target is
+  // not carried into this one.
+  Feed(setupflow::InstallAccepted{{checked.path, languageManager_.GetInstallerUrl(IsWindows64Bit()),
+                                   languageManager_.GetAlternativeInstallerUrl()}});
   if (flow_.phase() == setupflow::InstallFlow::Phase::kPreparing)
     SetTimer(static_cast<HWND>(GetNativeWindow()), kTimerBannerWait, kBannerWaitMs, nullptr);
 }
@@ -351,13 +352,7 @@ void CMainFrameWnd::Apply(const Effect& effect) {
     case EffectKind::kStartPreparation:
       banners_->StartFetch(languageManager_.GetBannerFeedUrl(productApiHost_),
                            languageManager_.GetBasePath() + languageManager_.GetLanguage() + L"\\");
-      preparation_ = std::make_shared<PreparationJob>();
-      // The page set-up's address: an earlier run's redirect target is not carried into this one.
-      preparation_->configuredAddress = languageManager_.GetInstallerUrl(IsWindows64Bit());
-      preparation_->alternativeAddress = languageManager_.GetAlternativeInstallerUrl();
-      preparation_->installPath = installPath_;
-      preparation_->installerFile = InstallerFile();
-      StartPreparation(effect.value, preparation_, inbox_);
+      StartPreparation(effect.value, std::get<setupflow::InstallRequest>(effect.data), InstallerFile(), inbox_);
       return;
     case EffectKind::kReportStartInstall:
       LOG_INFO("send ga begin");
@@ -373,22 +368,18 @@ void CMainFrameWnd::Apply(const Effect& effect) {
     case EffectKind::kSetProgress:
       SetProgress(effect.value);
       return;
-    case EffectKind::kResumePreparation:
-      if (preparation_) ResumePreparation(*preparation_, installPath_);
+    case EffectKind::kFinishPreparation:
+      StartPreparationEnd(effect.value, std::get<InstallerSource>(effect.data), InstallerFile(), inbox_);
       return;
     case EffectKind::kStartDownloadRun:
-      // The preparation has handed over the address and the path it settled on.
-      if (preparation_ && !preparation_->downloadAddress.empty()) {
-        downloadAddress_ = preparation_->downloadAddress;
-        installPath_ = preparation_->installPath;
-      }
-      StartDownloadRun(effect.value, downloadAddress_, InstallerFile(), signerPins_, inbox_);
+      StartDownloadRun(effect.value, std::get<setupflow::Address>(effect.data).address, InstallerFile(), signerPins_,
+                       inbox_);
       return;
     case EffectKind::kCancelDownload:
       CancelDownload();
       return;
     case EffectKind::kAsk:
-      Ask(static_cast<Question>(effect.value));
+      Ask(static_cast<Question>(effect.value), effect.data);
       return;
     case EffectKind::kEnableStop:
       if (SkinUI::CControlUI* stop = manager_.FindControl(L"btn_stop")) stop->SetEnabled(effect.value != 0);
@@ -402,7 +393,7 @@ void CMainFrameWnd::Apply(const Effect& effect) {
       taskbar_->SetState(TaskbarProgress::kNormal);
       return;
     case EffectKind::kStartInstaller:
-      StartInstallExe(effect.value);
+      StartInstallExe(effect.value, std::get<setupflow::InstallFolder>(effect.data).path);
       return;
     case EffectKind::kStopInstallTimer:
       KillTimer(window, kTimerInstallProgress);
@@ -417,12 +408,10 @@ void CMainFrameWnd::Apply(const Effect& effect) {
       return;
     }
     case EffectKind::kStartProduct:
-      StartProduct();
+      StartProduct(std::get<setupflow::InstallFolder>(effect.data).path);
       return;
     case EffectKind::kOpenDownloadInBrowser:
-      OpenWithShell(window, effect.value == setupflow::kBrowser_ConfiguredAddress
-                                ? languageManager_.GetInstallerUrl(IsWindows64Bit())
-                                : downloadAddress_);
+      OpenWithShell(window, std::get<setupflow::Address>(effect.data).address);
       return;
     case EffectKind::kCleanupTempFiles:
       CleanupTempFiles();
@@ -449,10 +438,11 @@ int CMainFrameWnd::ShowMessage(const std::wstring& text, UINT flags) {
   return MessageBoxW(static_cast<HWND>(GetNativeWindow()), text.c_str(), GetWindowTitle().c_str(), flags);
 }
 
-void CMainFrameWnd::Ask(Question question) {
+void CMainFrameWnd::Ask(Question question, const setupflow::EffectData& data) {
   const auto text = [this](const wchar_t* key) { return languageManager_.GetLangText(key); };
   const HWND window = static_cast<HWND>(GetNativeWindow());
   int answer = 0;
+  std::wstring folder;
   switch (question) {
     case Question::kStop: {
       WinStopBox dialog(languageManager_);
@@ -465,12 +455,12 @@ void CMainFrameWnd::Ask(Question question) {
                            MB_YESNO | MB_ICONQUESTION) == IDYES;
       break;
     case Question::kRoom: {
+      const auto& room = std::get<setupflow::RoomQuestion>(data);
       wchar_t buffer[MAX_PATH] = {};
-      lstrcpynW(buffer, (preparation_ ? preparation_->installPath : installPath_).c_str(), MAX_PATH);
-      WinMessBox dialog(buffer, text(L"STR_MSB_Title"), text(L"STR_SELECT_FOLDER"),
-                        preparation_ ? preparation_->sizeMB : 0);
+      lstrcpynW(buffer, room.installPath.c_str(), MAX_PATH);
+      WinMessBox dialog(buffer, text(L"STR_MSB_Title"), text(L"STR_SELECT_FOLDER"), room.sizeMB);
       if (dialog.Create(window, languageManager_)) answer = static_cast<int>(dialog.ShowModal());
-      if (answer) installPath_ = buffer;
+      if (answer) folder = buffer;
       break;
     }
     case Question::kDownloadFailed: {
@@ -500,7 +490,7 @@ void CMainFrameWnd::Ask(Question question) {
     case Question::kNone:
       return;
   }
-  Feed(setupflow::Answered{question, answer});
+  Feed(setupflow::Answered{question, answer, std::move(folder)});
 }
 
 void CMainFrameWnd::UpdateWindowSate(int state) {
@@ -534,12 +524,12 @@ void CMainFrameWnd::SetProgress(int percent) {
   }
 }
 
-void CMainFrameWnd::StartInstallExe(int run) {
-  const std::wstring productFolder = installPath_ + languageManager_.GetProductFolder();
+void CMainFrameWnd::StartInstallExe(int run, const std::wstring& installPath) {
+  const std::wstring productFolder = installPath + languageManager_.GetProductFolder();
   if (const fileops::Failure failed = fileops::CreateFolders(productFolder))
     LOG_INFOW(L"the product folder %s could not be made: %hs", productFolder.c_str(), failed.text.c_str());
   WriteDomainFile(productFolder, languageManager_.GetDomainCode());
-  StartInstallerRun(run, InstallerJob{InstallerFile(), installPath_, progressFile_}, quitting_, inbox_);
+  StartInstallerRun(run, InstallerJob{InstallerFile(), installPath, progressFile_}, quitting_, inbox_);
   if (const fileops::Failure failed = fileops::RemoveFile(progressFile_))
     LOG_INFOW(L"the old progress file %s stays: %hs", progressFile_.c_str(), failed.text.c_str());
   SetTimer(static_cast<HWND>(GetNativeWindow()), kTimerInstallProgress, readFileTimeout_, nullptr);
@@ -568,8 +558,8 @@ void CMainFrameWnd::InstallExeFinish() {
   }
 }
 
-void CMainFrameWnd::StartProduct() {
-  LaunchProgram(installPath_ + languageManager_.GetProductExecutable(), languageManager_.IsRunAsAdmin());
+void CMainFrameWnd::StartProduct(const std::wstring& installPath) {
+  LaunchProgram(installPath + languageManager_.GetProductExecutable(), languageManager_.IsRunAsAdmin());
 }
 
 void CMainFrameWnd::CleanupTempFiles() {

@@ -85,21 +85,21 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   // The flow: events in, effects carried out.
   void Feed(const setupflow::Event& event);
   void Apply(const setupflow::Effect& effect);
-  void Ask(setupflow::Question question);
+  void Ask(setupflow::Question question, const setupflow::EffectData& data);
   // A message box with the setup's title, right to left where the language is.
   int ShowMessage(const std::wstring& text, UINT flags);
   void UpdateWindowSate(int state);
   void SetProgress(int percent);
-  void StartInstallExe(int run);
+  void StartInstallExe(int run, const std::wstring& installPath);
   void InstallExeFinish();
-  void StartProduct();
+  void StartProduct(const std::wstring& installPath);
   void CleanupTempFiles();
   void PollInstallProgress();
   std::wstring InstallerFile() const { return workFolder_ + L"nexvale-download.exe"; }
 
   std::wstring workFolder_;
-  std::wstring installPath_;
-  std::wstring downloadAddress_;
+  // What the path field shows first; the flow holds the path an Install goes on with.
+  std::wstring defaultInstallPath_;
   std::wstring progressFile_;
   int windowState_ = setupflow::kWindow_None;
   SkinUI::CEditUI* pathField_ = nullptr;
@@ -118,7 +118,6 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   std::span<const std::string_view> signerPins_;
   setupflow::InstallFlow flow_{90};
   std::shared_ptr<FlowInbox> inbox_;
-  std::shared_ptr<PreparationJob> preparation_;
   // Set when the setup is ending: the installer thread reports and posts nothing more.
   std::shared_ptr<std::atomic<bool>> quitting_ = std::make_shared<std::atomic<bool>>(false);
   DWORD runningProductId_ = 0;

@@ -3,8 +3,10 @@
 #include <iterator>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "Window/flow/ProgressDisplay.h"
+#include "base/Encoding.h"
 #include "download/HttpDownload.h"
 #include "log/Logger.h"
 
@@ -27,7 +29,7 @@ bool IsPosted(const Event& event) {
 }
 
 const char* const kEffectNames[] = {
-    "StartPreparation", "ReportStartInstall", "SwitchState",       "SetProgress",        "ResumePreparation",
+    "StartPreparation", "ReportStartInstall", "SwitchState",       "SetProgress",        "FinishPreparation",
     "StartDownloadRun", "CancelDownload",     "Ask",               "EnableStop",         "AnnounceDownloadSuccess",
     "EndRunningProduct", "StartInstaller",    "StopInstallTimer",  "ShowFinishedPage",   "OpenInstalledPage",
     "StartProduct",     "OpenDownloadInBrowser", "CleanupTempFiles", "MarkQuitting",     "PostClose",
@@ -38,7 +40,23 @@ static_assert(std::size(kEffectNames) == static_cast<std::size_t>(EffectKind::kE
 }  // namespace
 
 std::string Describe(const Effect& effect) {
-  return std::string(kEffectNames[static_cast<int>(effect.kind)]) + "(" + std::to_string(effect.value) + ")";
+  const auto text = [](const std::wstring& wide) { return encoding::WideToUtf8(wide); };
+  const std::string data = std::visit(
+      Overloaded{
+          [](const std::monostate&) { return std::string(); },
+          [&](const InstallRequest& d) {
+            return ", path " + text(d.installPath) + ", configured " + text(d.configuredAddress) + ", alternative " +
+                   text(d.alternativeAddress);
+          },
+          [&](const InstallerSource& d) {
+            return ", " + text(d.address) + ", " + std::to_string(d.sizeBytes) + " bytes";
+          },
+          [&](const Address& d) { return ", " + text(d.address); },
+          [&](const InstallFolder& d) { return ", " + text(d.path); },
+          [&](const RoomQuestion& d) { return ", " + text(d.installPath) + ", " + std::to_string(d.sizeMB) + " MB"; },
+      },
+      effect.data);
+  return std::string(kEffectNames[static_cast<int>(effect.kind)]) + "(" + std::to_string(effect.value) + data + ")";
 }
 
 std::vector<Effect> InstallFlow::Handle(const Event& event) {
@@ -82,8 +100,8 @@ void InstallFlow::Dispatch(const Event& event, std::vector<Effect>& out) {
   };
   std::visit(
       Overloaded{
-          [&](const InstallAccepted&) {
-            if (in(Phase::kIdle)) OnInstallAccepted(out);
+          [&](const InstallAccepted& e) {
+            if (in(Phase::kIdle)) OnInstallAccepted(e.request, out);
           },
           [&](const StopClicked&) {
             if (busy()) OnStopOrClose(Question::kStop, out);
@@ -121,7 +139,10 @@ void InstallFlow::Dispatch(const Event& event, std::vector<Effect>& out) {
             out.push_back({EffectKind::kCloseWindow});
           },
           [&](const PreparationNeedsRoom& e) {
-            if (IsCurrent(e.run, "PreparationNeedsRoom") && in(Phase::kPreparing)) Ask(Question::kRoom, out);
+            if (IsCurrent(e.run, "PreparationNeedsRoom") && in(Phase::kPreparing)) {
+              source_ = e.source;
+              Ask(Question::kRoom, out, RoomQuestion{request_.installPath, source_.SizeMB()});
+            }
           },
           [&](const PreparationFailed& e) {
             if (IsCurrent(e.run, "PreparationFailed") && in(Phase::kPreparing)) phase_ = Phase::kStalled;
@@ -129,8 +150,8 @@ void InstallFlow::Dispatch(const Event& event, std::vector<Effect>& out) {
           [&](const PreparationReady& e) {
             if (IsCurrent(e.run, "PreparationReady") && in(Phase::kPreparing)) {
               phase_ = Phase::kDownloading;
-              StartRun(EffectKind::kStartDownloadRun, out);
-              downloadGoing_ = true;
+              source_ = e.source;
+              StartDownloadRun(out);
             }
           },
           [&](const DownloadProgress& e) {
@@ -181,7 +202,9 @@ void InstallFlow::Answer(const Answered& answer, std::vector<Effect>& out) {
       return;
     case Question::kRoom:
       if (yes) {
-        out.push_back({EffectKind::kResumePreparation});
+        request_.installPath = answer.folder;
+        // The same run: its "ready" is the preparation's.
+        out.push_back({EffectKind::kFinishPreparation, run_, source_});
         return;
       }
       phase_ = Phase::kQuitting;
@@ -192,11 +215,10 @@ void InstallFlow::Answer(const Answered& answer, std::vector<Effect>& out) {
       if (answer.value == kFailure_Retry) {
         out.push_back({EffectKind::kCleanupTempFiles});
         out.push_back({EffectKind::kCancelDownload});
-        StartRun(EffectKind::kStartDownloadRun, out);
-        downloadGoing_ = true;
+        StartDownloadRun(out);
       } else if (answer.value == kFailure_Ignore) {
-        out.push_back({EffectKind::kOpenDownloadInBrowser,
-                       installerRefused_ ? kBrowser_ConfiguredAddress : kBrowser_DownloadAddress});
+        out.push_back({EffectKind::kOpenDownloadInBrowser, 0,
+                       Address{installerRefused_ ? request_.configuredAddress : source_.address}});
         out.push_back({EffectKind::kCleanupTempFiles});
         BackToFirstPage(out);
       } else {
@@ -229,9 +251,11 @@ void InstallFlow::Answer(const Answered& answer, std::vector<Effect>& out) {
   }
 }
 
-void InstallFlow::OnInstallAccepted(std::vector<Effect>& out) {
+void InstallFlow::OnInstallAccepted(const InstallRequest& request, std::vector<Effect>& out) {
   phase_ = Phase::kPreparing;
-  StartRun(EffectKind::kStartPreparation, out);
+  request_ = request;
+  source_ = {};
+  StartRun(EffectKind::kStartPreparation, request_, out);
   out.push_back({EffectKind::kReportStartInstall});
   SwitchState(kWindow_Downloading, out);
   out.push_back({EffectKind::kSetProgress, 0});
@@ -269,22 +293,19 @@ void InstallFlow::OnDownloadEnded(const DownloadEnded& end, std::vector<Effect>&
       return;
     default:
       // The question that cancelled this run was answered No: the run resumes.
-      if (cancelledForQuestion) {
-        StartRun(EffectKind::kStartDownloadRun, out);
-        downloadGoing_ = true;
-      }
+      if (cancelledForQuestion) StartDownloadRun(out);
       return;
   }
 }
 
 void InstallFlow::StartInstaller(std::vector<Effect>& out) {
-  StartRun(EffectKind::kStartInstaller, out);
+  StartRun(EffectKind::kStartInstaller, InstallFolder{request_.installPath}, out);
   out.push_back({EffectKind::kSetProgress, downloadRatio_});
 }
 
 void InstallFlow::FinishAndStartProduct(std::vector<Effect>& out) {
   out.push_back({EffectKind::kOpenInstalledPage});
-  out.push_back({EffectKind::kStartProduct});
+  out.push_back({EffectKind::kStartProduct, 0, InstallFolder{request_.installPath}});
   Quit(out);
 }
 
@@ -294,12 +315,19 @@ void InstallFlow::BackToFirstPage(std::vector<Effect>& out) {
   SwitchState(kWindow_Init, out);
 }
 
-void InstallFlow::Ask(Question question, std::vector<Effect>& out) {
+void InstallFlow::Ask(Question question, std::vector<Effect>& out, EffectData data) {
   question_ = question;
-  out.push_back({EffectKind::kAsk, static_cast<int>(question)});
+  out.push_back({EffectKind::kAsk, static_cast<int>(question), std::move(data)});
 }
 
-void InstallFlow::StartRun(EffectKind kind, std::vector<Effect>& out) { out.push_back({kind, ++run_}); }
+void InstallFlow::StartRun(EffectKind kind, EffectData data, std::vector<Effect>& out) {
+  out.push_back({kind, ++run_, std::move(data)});
+}
+
+void InstallFlow::StartDownloadRun(std::vector<Effect>& out) {
+  StartRun(EffectKind::kStartDownloadRun, Address{source_.address}, out);
+  downloadGoing_ = true;
+}
 
 void InstallFlow::SwitchState(WindowState state, std::vector<Effect>& out) {
   if (state == windowState_) return;

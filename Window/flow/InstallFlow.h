@@ -7,11 +7,18 @@
 // An event of an earlier run is dropped. Questions (message boxes and dialogs) are effects too:
 // while one is open, the events its nested message loop delivers are held and handled in order
 // after its answer.
+//
+// What the workers work on travels with the events and effects: the addresses and the install
+// path come in with Install, the preparation's findings come back in its events, and the flow
+// hands each worker what it needs in the effect that starts it.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "download/InstallerSource.h"
 
 namespace setupflow {
 
@@ -33,7 +40,8 @@ enum class Question {
   kStop,                  // the stop dialog: 1 Yes, 0 No
   kQuitIdle,              // STR_CLOSE_TIP1, Yes/No: 1 Yes, 0 No
   kQuitBusy,              // STR_CLOSE_TIP2, Yes/No: 1 Yes, 0 No
-  kRoom,                  // the disk-space dialog: 1 a folder with room was chosen, 0 closed
+  kRoom,                  // the disk-space dialog: 1 a folder with room was chosen (Answered::folder),
+                          // 0 closed
   kDownloadFailed,        // Abort/Retry/Ignore: a FailureChoice
   kProductLookup,         // asked of the system, answered at once: is the product running? 1 yes, 0 no
   kProductRunning,        // the product-running prompt: 1 OK, 0 Cancel
@@ -42,10 +50,20 @@ enum class Question {
 
 enum FailureChoice : int { kFailure_Abort = 0, kFailure_Retry = 1, kFailure_Ignore = 2 };
 
+// What an accepted Install prepares for.
+struct InstallRequest {
+  std::wstring installPath;         // passed its check
+  std::wstring configuredAddress;   // the installer address of the configuration
+  std::wstring alternativeAddress;  // resolved through one redirect first when not empty
+  friend bool operator==(const InstallRequest&, const InstallRequest&) = default;
+};
+
 // Events from the user and the window's timer, handled at once. While a question is open they
 // are dropped: the window it disables cannot be clicked, and the next timer tick reads the
 // installer's progress again.
-struct InstallAccepted {};  // Install clicked and the path passed its check
+struct InstallAccepted {  // Install clicked and the path passed its check
+  InstallRequest request;
+};
 struct StopClicked {};
 struct StartClicked {};
 struct CloseRequested {};  // by the user: close button, Escape, Alt+F4, system menu
@@ -55,18 +73,21 @@ struct InstallerProgressRead {
 struct Answered {
   Question question;
   int value;
+  std::wstring folder = {};  // kRoom answered 1: the folder the dialog accepted
 };
 
 // Posted events, held while a question is open.
 struct CloseWithoutPrompt {};  // a close request with kCloseNoPrompt
-struct PreparationNeedsRoom {
+struct PreparationNeedsRoom {  // the preparation has ended; the rest waits for another folder
   int run;
+  InstallerSource source;
 };
 struct PreparationFailed {  // the free-space query failed
   int run;
 };
 struct PreparationReady {
   int run;
+  InstallerSource source;
 };
 struct DownloadProgress {
   int run;
@@ -93,23 +114,26 @@ using Event = std::variant<InstallAccepted, StopClicked, StartClicked, CloseRequ
                            DownloadProgress, DownloadEnded, InstallerCouldNotStart, InstallerEnded, FinishPauseOver>;
 
 enum class EffectKind {
-  kStartPreparation,        // value: run. The preparation on a worker thread.
+  kStartPreparation,        // value: run, data: InstallRequest. The preparation on a worker thread.
   kReportStartInstall,      // "Downloader_Start_Install" from a worker thread
   kSwitchState,             // value: WindowState. Page and controls of the state, logged.
   kSetProgress,             // value: the bar's percent
-  kResumePreparation,       // the waiting preparation goes on with the folder the dialog chose
-  kStartDownloadRun,        // value: run. A download thread for the address and the work file.
+  kFinishPreparation,       // value: run, data: InstallerSource. The preparation's last step on a
+                            // worker thread, once the disk dialog chose a folder with room.
+  kStartDownloadRun,        // value: run, data: Address. A download thread into the work file.
   kCancelDownload,
-  kAsk,                     // value: Question. Always the last effect of its list.
+  kAsk,                     // value: Question, data: RoomQuestion for kRoom. Always the last effect
+                            // of its list.
   kEnableStop,              // value: 1 enabled, 0 disabled
   kAnnounceDownloadSuccess,  // logs the download's success and reports "Downloader_Installed"
   kEndRunningProduct,
-  kStartInstaller,          // value: run. Product folder, domain file, installer thread, progress timer.
+  kStartInstaller,          // value: run, data: InstallFolder. Product folder, domain file, installer
+                            // thread, progress timer.
   kStopInstallTimer,
   kShowFinishedPage,        // the finished page, timers stopped, taskbar full, window shown
   kOpenInstalledPage,       // taskbar progress cleared, the installed page in the browser
-  kStartProduct,
-  kOpenDownloadInBrowser,   // value: BrowserAddress
+  kStartProduct,            // data: InstallFolder
+  kOpenDownloadInBrowser,   // data: Address
   kCleanupTempFiles,
   kMarkQuitting,            // workers see it and post nothing more
   kPostClose,               // a close request with kCloseNoPrompt
@@ -117,14 +141,26 @@ enum class EffectKind {
   kExitProcess,             // value: exit code; at once
 };
 
-// Which address Ignore gives the browser: the download address, or the installer address the
-// configuration names when the downloaded installer was refused (the download address may be
-// the target of a redirect answered over plain HTTP, and the refused file may be the attacker's).
-enum BrowserAddress : int { kBrowser_DownloadAddress = 0, kBrowser_ConfiguredAddress = 1 };
+// What an effect hands its worker or the window, beside its value.
+struct Address {
+  std::wstring address;
+  friend bool operator==(const Address&, const Address&) = default;
+};
+struct InstallFolder {
+  std::wstring path;
+  friend bool operator==(const InstallFolder&, const InstallFolder&) = default;
+};
+struct RoomQuestion {  // what the disk dialog shows
+  std::wstring installPath;  // the path whose drive has too little room
+  int32_t sizeMB;
+  friend bool operator==(const RoomQuestion&, const RoomQuestion&) = default;
+};
+using EffectData = std::variant<std::monostate, InstallRequest, InstallerSource, Address, InstallFolder, RoomQuestion>;
 
 struct Effect {
   EffectKind kind;
   int value = 0;
+  EffectData data = {};
   friend bool operator==(const Effect&, const Effect&) = default;
 };
 
@@ -156,7 +192,7 @@ class InstallFlow {
   void Answer(const Answered& answer, std::vector<Effect>& out);
   void DeliverHeld(std::vector<Effect>& out);
 
-  void OnInstallAccepted(std::vector<Effect>& out);
+  void OnInstallAccepted(const InstallRequest& request, std::vector<Effect>& out);
   void OnStopOrClose(Question question, std::vector<Effect>& out);
   void OnDownloadEnded(const DownloadEnded& end, std::vector<Effect>& out);
   void OnProductLookup(bool running, std::vector<Effect>& out);
@@ -164,15 +200,20 @@ class InstallFlow {
   void FinishAndStartProduct(std::vector<Effect>& out);
   void BackToFirstPage(std::vector<Effect>& out);
 
-  void Ask(Question question, std::vector<Effect>& out);
+  void Ask(Question question, std::vector<Effect>& out, EffectData data = {});
   // The effect that starts a worker, with the worker's new run number.
-  void StartRun(EffectKind kind, std::vector<Effect>& out);
+  void StartRun(EffectKind kind, EffectData data, std::vector<Effect>& out);
+  void StartDownloadRun(std::vector<Effect>& out);
   void SwitchState(WindowState state, std::vector<Effect>& out);
   void Quit(std::vector<Effect>& out);
   // Whether a posted event belongs to the worker started last.
   bool IsCurrent(int run, const char* what) const;
 
   const int downloadRatio_;
+  // The Install being carried out; its path is the one the disk dialog chose, if it was shown.
+  InstallRequest request_;
+  // What the preparation found: the address every download run of this Install fetches.
+  InstallerSource source_;
   Phase phase_ = Phase::kIdle;
   WindowState windowState_ = kWindow_Init;
   Question question_ = Question::kNone;
@@ -181,7 +222,9 @@ class InstallFlow {
   bool downloadGoing_ = false;
   // A stop or quit question cancelled the download run: its end event resumes it.
   bool cancelledForQuestion_ = false;
-  // The failure being asked about is a refused installer.
+  // The failure being asked about is a refused installer: Ignore gives the browser the configured
+  // address, not the download address (it may be the target of a redirect answered over plain
+  // HTTP, and the refused file may be the attacker's).
   bool installerRefused_ = false;
   std::deque<Event> held_;
 };

@@ -4,6 +4,8 @@
 
 namespace {
 
+// The installer thread's lines keep the identity of the window's StartInstallExe, where they were
+// always logged: the log's readers find them under that function and file.
 constexpr char kFunction[] = "CMainFrameWnd::StartInstallExe";
 constexpr char kSourceFile[] = "Window\\MainFrameWnd";
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Window/flow/DialogRules.h"
-#include "Window/flow/DownloadAddress.h"
+#include "download/InstallerSource.h"
 #include "Window/flow/InstallFlow.h"
 #include "Window/flow/InstallPathCheck.h"
 #include "Window/flow/InstallerWorker.h"

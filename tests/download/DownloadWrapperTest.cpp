@@ -13,6 +13,7 @@
 
 #include "base/Encoding.h"
 #include "download/HttpDownload.h"
+#include "download/InstallerSource.h"
 #include "download/http/state_file.h"
 #include "log/Logger.h"
 #include "tests/support/TestFiles.h"
@@ -104,6 +105,29 @@ TEST(PartialDownloadFiles, KeptOnlyWhenTheyBelongToTheSameAddressAndSize) {
     EXPECT_EQ(JudgeDeleteHistoryFile(url, c.totalBytes, target), c.removed) << c.name;
     EXPECT_EQ(PathExists(target + L".tmp"), !c.removed) << c.name;
     EXPECT_EQ(PathExists(target + L".cfg"), c.hasStateFile && !c.removed) << c.name;
+  }
+}
+
+// The preparation's last step judges the partial download by the address and size it found.
+TEST(PartialDownloadFiles, DiscardedForAnInstallerSourceOfAnotherAddressOrSize) {
+  const std::string recorded = StateFile("https://dl.nexvale.example/setup.exe", "", 5000);
+  const struct {
+    InstallerSource source;
+    bool removed;
+  } cases[] = {
+      {{L"https://dl.nexvale.example/setup.exe", 5000}, false},
+      {{L"https://dl.nexvale.example/setup.exe", 5001}, true},
+      {{L"https://mirror.nexvale.example/setup.exe", 5000}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << encoding::WideToUtf8(c.source.address) << " " << c.source.sizeBytes);
+    TempFolder folder;
+    const std::wstring target = folder.path() + L"nexvale-download.exe";
+    WriteFileBytes(target + L".tmp", "partial body");
+    WriteFileBytes(target + L".cfg", recorded);
+    EXPECT_EQ(DiscardStalePartialDownload(c.source, target), c.removed);
+    EXPECT_EQ(PathExists(target + L".tmp"), !c.removed);
+    EXPECT_EQ(PathExists(target + L".cfg"), !c.removed);
   }
 }
 

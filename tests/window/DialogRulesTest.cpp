@@ -1,11 +1,10 @@
-// The disk-space dialog's text rules and the download address the preparation chooses.
+// The disk-space dialog's text rules.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Window/flow/DialogRules.h"
-#include "Window/flow/DownloadAddress.h"
 
 namespace {
 
@@ -62,35 +61,6 @@ TEST(DiskDialogProposal, FirstOtherDriveOrTheLastOneWithoutSeparator) {
   for (const auto& c : cases) {
     EXPECT_EQ(ProposeOtherDrive(c.current, c.drives), c.proposal)
         << testing::PrintToString(std::wstring(c.current)) << " drives " << std::hex << c.drives;
-  }
-}
-
-TEST(DownloadAddress, RedirectAnswersAgainstTheConfiguredAndAlternativeAddresses) {
-  const std::wstring configured = L"https://dl.nexvale.example/data-recovery/vandrel-for-win.exe";
-  const std::wstring alternative = L"https://api.nexvale.example/producturl?key=download&pid=16&custom=com_english";
-  const struct {
-    const char* what;
-    bool answered;
-    std::wstring answer;
-    std::wstring address;
-  } cases[] = {
-      {"request failed", false, L"https://mirror.nexvale.example/x.exe", configured},
-      {"no answer: the address unchanged", true, configured, configured},
-      {"empty target", true, L"", configured},
-      {"absolute target", true, L"http://mirror.nexvale.example/v.exe?s=1", L"http://mirror.nexvale.example/v.exe?s=1"},
-      {"absolute path", true, L"/data-recovery/v2.exe", L"https://api.nexvale.example/data-recovery/v2.exe"},
-      {"relative name", true, L"v3.exe", L"https://api.nexvale.example/v3.exe"},
-      {"dot segments", true, L"/a/b/../c.exe", L"https://api.nexvale.example/a/c.exe"},
-      {"scheme-relative", true, L"//cdn.nexvale.example/v.exe", L"https://cdn.nexvale.example/v.exe"},
-      {"query only", true, L"?key=other", L"https://api.nexvale.example/producturl?key=other"},
-      {"not http", true, L"ftp://files.nexvale.example/v.exe", configured},
-      {"no host", true, L"https:///v.exe", configured},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const DownloadAddressChoice choice = ChooseDownloadAddress(configured, alternative, c.answered, c.answer);
-    EXPECT_EQ(choice.address, c.address);
-    EXPECT_EQ(choice.redirected, c.address != configured);
   }
 }
 

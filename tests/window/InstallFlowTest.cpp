@@ -1,5 +1,6 @@
 // The install flow's orderings: what each event leads to, which events wait while a question is
-// open, which runs their events belong to, and the installer thread's silence once the setup quits.
+// open, which runs their events belong to, what each worker is handed, and the installer thread's
+// silence once the setup quits.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,27 @@ using K = EffectKind;
 
 Effect AskFor(Question question) { return {K::kAsk, static_cast<int>(question)}; }
 
+// What Install brings, and what its preparation finds: a redirect's target, so the address the
+// download runs get is not the configured one.
+const InstallRequest kRequest{L"C:\\Program Files\\", L"https://localhost/data-recovery/vandrel-for-win.exe",
+                              L"http://127.0.0.1/producturl?key=download&pid=16"};
+const InstallerSource kFound{L"https://localhost/data-recovery/redirected/vandrel-for-win.exe", 150 * 1024 * 1024 + 7};
+
+InstallAccepted Accepted(const InstallRequest& request = kRequest) { return {request}; }
+PreparationReady Ready(int run, const InstallerSource& source = kFound) { return {run, source}; }
+Effect DownloadRun(int run, const std::wstring& address = kFound.address) {
+  return {K::kStartDownloadRun, run, Address{address}};
+}
+Effect Installer(int run, const std::wstring& path = kRequest.installPath) {
+  return {K::kStartInstaller, run, InstallFolder{path}};
+}
+Effect ProductStart(const std::wstring& path = kRequest.installPath) {
+  return {K::kStartProduct, 0, InstallFolder{path}};
+}
+Effect Browser(const std::wstring& address) { return {K::kOpenDownloadInBrowser, 0, Address{address}}; }
+// The disk dialog for the accepted path; kFound's size counts as 150 whole megabytes.
+Effect AskForRoom() { return {K::kAsk, static_cast<int>(Question::kRoom), RoomQuestion{kRequest.installPath, 150}}; }
+
 constexpr int kRatio = 90;
 // Run numbers as the flow hands them out on the main road.
 constexpr int kPreparationRun = 1;
@@ -46,8 +68,8 @@ class Flow : public ::testing::Test {
 
   // Install clicked and accepted, the preparation ready: the first run downloads.
   void Download() {
-    Feed(InstallAccepted{});
-    ASSERT_EQ(Feed(PreparationReady{kPreparationRun}), (Effects{{K::kStartDownloadRun, kFirstDownloadRun}}));
+    Feed(Accepted());
+    ASSERT_EQ(Feed(Ready(kPreparationRun)), (Effects{DownloadRun(kFirstDownloadRun)}));
   }
 
   // The download complete, no product running: the installer of run 3 runs.
@@ -55,7 +77,7 @@ class Flow : public ::testing::Test {
     Download();
     ASSERT_EQ(Feed(DownloadEnded{kFirstDownloadRun, 0}), kSuccess);
     ASSERT_EQ(Feed(Answered{Question::kProductLookup, 0}),
-              (Effects{{K::kStartInstaller, kFirstDownloadRun + 1}, {K::kSetProgress, kRatio}}));
+              (Effects{Installer(kFirstDownloadRun + 1), {K::kSetProgress, kRatio}}));
   }
 
   static int Count(const Effects& effects, K kind) {
@@ -67,21 +89,40 @@ class Flow : public ::testing::Test {
   InstallFlow flow_{kRatio};
 };
 
+// A failed comparison names each effect with what it hands over.
+TEST(EffectDescription, NamesTheKindTheValueAndWhatItHandsOver) {
+  const struct {
+    Effect effect;
+    const char* text;
+  } cases[] = {
+      {{K::kSetProgress, 45}, "SetProgress(45)"},
+      {DownloadRun(2), "StartDownloadRun(2, https://localhost/data-recovery/redirected/vandrel-for-win.exe)"},
+      {{K::kFinishPreparation, 1, kFound},
+       "FinishPreparation(1, https://localhost/data-recovery/redirected/vandrel-for-win.exe, 157286407 bytes)"},
+      {{K::kStartPreparation, 1, kRequest},
+       "StartPreparation(1, path C:\\Program Files\\, configured https://localhost/data-recovery/vandrel-for-win.exe, "
+       "alternative http://127.0.0.1/producturl?key=download&pid=16)"},
+      {AskForRoom(), "Ask(4, C:\\Program Files\\, 150 MB)"},
+      {Installer(3, L"D:\\\u00e9t\u00e9\\"), "StartInstaller(3, D:\\\u00e9t\u00e9\\)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Describe(c.effect), c.text);
+}
+
 TEST_F(Flow, MainRoadFromInstallToTheProductStart) {
-  EXPECT_EQ(Feed(InstallAccepted{}), (Effects{{K::kStartPreparation, kPreparationRun},
+  EXPECT_EQ(Feed(Accepted()), (Effects{{K::kStartPreparation, kPreparationRun, kRequest},
                                               {K::kReportStartInstall},
                                               {K::kSwitchState, kWindow_Downloading},
                                               {K::kSetProgress, 0}}));
-  EXPECT_EQ(Feed(PreparationReady{kPreparationRun}), (Effects{{K::kStartDownloadRun, kFirstDownloadRun}}));
+  EXPECT_EQ(Feed(Ready(kPreparationRun)), (Effects{DownloadRun(kFirstDownloadRun)}));
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 50}), (Effects{{K::kSetProgress, 45}}));
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 100}), (Effects{{K::kSetProgress, 90}}));
   EXPECT_EQ(Feed(DownloadEnded{kFirstDownloadRun, 0}), kSuccess);
-  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}), (Effects{{K::kStartInstaller, 3}, {K::kSetProgress, 90}}));
+  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}), (Effects{Installer(3), {K::kSetProgress, 90}}));
   EXPECT_EQ(Feed(InstallerProgressRead{37}), (Effects{{K::kSetProgress, 93}}));
   EXPECT_EQ(Feed(InstallerEnded{3}),
             (Effects{{K::kSwitchState, kWindow_Finish}, {K::kShowFinishedPage}, {K::kCleanupTempFiles}}));
   EXPECT_EQ(Feed(FinishPauseOver{3}),
-            (Effects{{K::kOpenInstalledPage}, {K::kStartProduct}, {K::kMarkQuitting}, {K::kPostClose}}));
+            (Effects{{K::kOpenInstalledPage}, ProductStart(), {K::kMarkQuitting}, {K::kPostClose}}));
   EXPECT_EQ(Feed(CloseWithoutPrompt{}), (Effects{{K::kCleanupTempFiles}, {K::kCloseWindow}}));
   EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kQuitting);
 }
@@ -93,17 +134,17 @@ TEST_F(Flow, ProgressAfterSuccessOrFromAnEarlierRunIsDropped) {
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 99}), (Effects{{K::kSetProgress, 89}}));
   EXPECT_EQ(Feed(DownloadEnded{kFirstDownloadRun, 0}), kSuccess);
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 50}), Effects{});
-  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}), (Effects{{K::kStartInstaller, 3}, {K::kSetProgress, 90}}));
+  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}), (Effects{Installer(3), {K::kSetProgress, 90}}));
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 50}), Effects{});
   EXPECT_EQ(Feed(DownloadEnded{kFirstDownloadRun, -4}), Effects{});
 
   // Retry starts run 3; the failed run 2 has nothing more to say.
   InstallFlow retried{kRatio};
-  retried.Handle(InstallAccepted{});
-  retried.Handle(PreparationReady{kPreparationRun});
+  retried.Handle(Accepted());
+  retried.Handle(Ready(kPreparationRun));
   ASSERT_EQ(retried.Handle(DownloadEnded{kFirstDownloadRun, -4}), (Effects{AskFor(Question::kDownloadFailed)}));
   ASSERT_EQ(retried.Handle(Answered{Question::kDownloadFailed, kFailure_Retry}),
-            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, {K::kStartDownloadRun, 3}}));
+            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)}));
   EXPECT_EQ(retried.Handle(DownloadProgress{kFirstDownloadRun, 70}), Effects{});
   EXPECT_EQ(retried.Handle(DownloadEnded{kFirstDownloadRun, 0}), Effects{});
   EXPECT_EQ(retried.Handle(DownloadProgress{3, 10}), (Effects{{K::kSetProgress, 9}}));
@@ -115,16 +156,16 @@ TEST_F(Flow, NoBeforeReadyStartsExactlyOneRun) {
   for (const bool readyDuringQuestion : {false, true}) {
     SCOPED_TRACE(readyDuringQuestion ? "ready while the question is open" : "ready after the answer");
     InstallFlow flow{kRatio};
-    Effects all = flow.Handle(InstallAccepted{});
+    Effects all = flow.Handle(Accepted());
     EXPECT_EQ(flow.Handle(StopClicked{}), (Effects{AskFor(Question::kStop)}));
     if (readyDuringQuestion) {
-      EXPECT_EQ(flow.Handle(PreparationReady{kPreparationRun}), Effects{});
+      EXPECT_EQ(flow.Handle(Ready(kPreparationRun)), Effects{});
     }
     const Effects answered = flow.Handle(Answered{Question::kStop, 0});
     all.insert(all.end(), answered.begin(), answered.end());
     if (!readyDuringQuestion) {
       EXPECT_EQ(answered, Effects{});
-      const Effects ready = flow.Handle(PreparationReady{kPreparationRun});
+      const Effects ready = flow.Handle(Ready(kPreparationRun));
       all.insert(all.end(), ready.begin(), ready.end());
     }
     EXPECT_EQ(Count(all, K::kStartDownloadRun), 1);
@@ -141,7 +182,7 @@ TEST_F(Flow, NoAfterACancelResumesByHowTheCancelledRunEnded) {
     int result;
     Effects resumed;
   } ends[] = {
-      {-5, {{K::kStartDownloadRun, 3}}},
+      {-5, {DownloadRun(3)}},
       {0, kSuccess},
       {-4, {AskFor(Question::kDownloadFailed)}},
   };
@@ -151,8 +192,8 @@ TEST_F(Flow, NoAfterACancelResumesByHowTheCancelledRunEnded) {
         SCOPED_TRACE(::testing::Message() << "result " << end.result << (stop ? ", Stop" : ", close")
                                           << (endDuringQuestion ? ", end while asking" : ", end after No"));
         InstallFlow flow{kRatio};
-        flow.Handle(InstallAccepted{});
-        flow.Handle(PreparationReady{kPreparationRun});
+        flow.Handle(Accepted());
+        flow.Handle(Ready(kPreparationRun));
         const Question question = stop ? Question::kStop : Question::kQuitBusy;
         EXPECT_EQ(flow.Handle(stop ? Event{StopClicked{}} : Event{CloseRequested{}}),
                   (Effects{{K::kCancelDownload}, AskFor(question)}));
@@ -188,7 +229,7 @@ TEST_F(Flow, EventsHeldDuringAQuestionComeInOrderAfterIt) {
   EXPECT_EQ(Feed(Answered{Question::kQuitBusy, 0}),
             (Effects{{K::kSetProgress, 9}, {K::kSetProgress, 18}, AskFor(Question::kDownloadFailed)}));
   EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Retry}),
-            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, {K::kStartDownloadRun, 3}}));
+            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)}));
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 60}), Effects{});
   EXPECT_EQ(Feed(DownloadProgress{3, 40}), (Effects{{K::kSetProgress, 36}}));
 }
@@ -207,8 +248,8 @@ TEST_F(Flow, YesEndsTheSetupAndDropsWhatWasHeld) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     InstallFlow flow{kRatio};
-    flow.Handle(InstallAccepted{});
-    flow.Handle(PreparationReady{kPreparationRun});
+    flow.Handle(Accepted());
+    flow.Handle(Ready(kPreparationRun));
     EXPECT_EQ(flow.Handle(c.request), (Effects{{K::kCancelDownload}, AskFor(c.question)}));
     flow.Handle(DownloadEnded{kFirstDownloadRun, -5});
     EXPECT_EQ(flow.Handle(Answered{c.question, 1}), c.yes);
@@ -243,7 +284,7 @@ TEST_F(Flow, StartSkipsTheFinishPauseAndStartsTheProductOnce) {
   EXPECT_EQ(Feed(StartClicked{}), Effects{});
   Feed(InstallerEnded{3});
   EXPECT_EQ(Feed(StartClicked{}),
-            (Effects{{K::kOpenInstalledPage}, {K::kStartProduct}, {K::kMarkQuitting}, {K::kPostClose}}));
+            (Effects{{K::kOpenInstalledPage}, ProductStart(), {K::kMarkQuitting}, {K::kPostClose}}));
   EXPECT_EQ(Feed(FinishPauseOver{3}), Effects{});
   EXPECT_EQ(Feed(StartClicked{}), Effects{});
 }
@@ -259,7 +300,7 @@ TEST_F(Flow, NoDuringInstallationLetsItFinish) {
                      {K::kShowFinishedPage},
                      {K::kCleanupTempFiles},
                      {K::kOpenInstalledPage},
-                     {K::kStartProduct},
+                     ProductStart(),
                      {K::kMarkQuitting},
                      {K::kPostClose}}));
 }
@@ -334,19 +375,24 @@ TEST_F(Flow, InstallerThatCannotStartLeadsBackToTheFirstPage) {
                      {K::kSwitchState, kWindow_Init},
                      {K::kEnableStop, 1}}));
   EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kIdle);
-  // Install works again, with runs of its own.
-  EXPECT_EQ(Feed(InstallAccepted{}).front(), (Effect{K::kStartPreparation, 4}));
-  EXPECT_EQ(Feed(PreparationReady{kPreparationRun}), Effects{});
-  EXPECT_EQ(Feed(PreparationReady{4}), (Effects{{K::kStartDownloadRun, 5}}));
+  // Install works again, with runs of its own, and with what it brings and its own preparation
+  // finds: the path and the address of the first Install are not carried over.
+  const InstallRequest again{L"E:\\Tools\\", kRequest.configuredAddress, kRequest.alternativeAddress};
+  const InstallerSource unredirected{kRequest.configuredAddress, 4096};
+  EXPECT_EQ(Feed(Accepted(again)).front(), (Effect{K::kStartPreparation, 4, again}));
+  EXPECT_EQ(Feed(Ready(kPreparationRun)), Effects{});
+  EXPECT_EQ(Feed(Ready(4, unredirected)), (Effects{DownloadRun(5, kRequest.configuredAddress)}));
+  EXPECT_EQ(Feed(DownloadEnded{5, 0}), kSuccess);
+  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}), (Effects{Installer(6, again.installPath), {K::kSetProgress, 90}}));
 }
 
 // A failed free-space query leaves the progress page without a run: no answer and no late
 // "ready" starts one, and quitting still works.
 TEST_F(Flow, FailedFreeSpaceQueryNeverStartsARun) {
-  Effects all = Feed(InstallAccepted{});
+  Effects all = Feed(Accepted());
   EXPECT_EQ(Feed(PreparationFailed{kPreparationRun}), Effects{});
   EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kStalled);
-  for (const Event& event : {Event{StopClicked{}}, Event{Answered{Question::kStop, 0}}, Event{PreparationReady{1}},
+  for (const Event& event : {Event{StopClicked{}}, Event{Answered{Question::kStop, 0}}, Event{Ready(1)},
                              Event{CloseRequested{}}, Event{Answered{Question::kQuitBusy, 0}}}) {
     const Effects effects = Feed(event);
     all.insert(all.end(), effects.begin(), effects.end());
@@ -365,17 +411,17 @@ TEST_F(Flow, FailurePromptAnswers) {
   } cases[] = {
       {kFailure_Abort, kQuit, InstallFlow::Phase::kQuitting},
       {kFailure_Retry,
-       {{K::kCleanupTempFiles}, {K::kCancelDownload}, {K::kStartDownloadRun, 3}},
+       {{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)},
        InstallFlow::Phase::kDownloading},
       {kFailure_Ignore,
-       {{K::kOpenDownloadInBrowser}, {K::kCleanupTempFiles}, {K::kSetProgress, 0}, {K::kSwitchState, kWindow_Init}},
+       {Browser(kFound.address), {K::kCleanupTempFiles}, {K::kSetProgress, 0}, {K::kSwitchState, kWindow_Init}},
        InstallFlow::Phase::kIdle},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.choice);
     InstallFlow flow{kRatio};
-    flow.Handle(InstallAccepted{});
-    flow.Handle(PreparationReady{kPreparationRun});
+    flow.Handle(Accepted());
+    flow.Handle(Ready(kPreparationRun));
     EXPECT_EQ(flow.Handle(DownloadEnded{kFirstDownloadRun, -3}), (Effects{AskFor(Question::kDownloadFailed)}));
     EXPECT_EQ(flow.Handle(Answered{Question::kDownloadFailed, c.choice}), c.effects);
     EXPECT_EQ(flow.phase(), c.phase);
@@ -389,20 +435,20 @@ TEST_F(Flow, RefusedInstallerIsAFailureWhoseIgnoreOpensTheConfiguredAddress) {
   // Retry downloads again from nothing; that run fails on the network, so its Ignore keeps the
   // download address.
   EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Retry}),
-            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, {K::kStartDownloadRun, 3}}));
+            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)}));
   EXPECT_EQ(Feed(DownloadEnded{3, -4}), (Effects{AskFor(Question::kDownloadFailed)}));
   EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Ignore}),
-            (Effects{{K::kOpenDownloadInBrowser, kBrowser_DownloadAddress},
+            (Effects{Browser(kFound.address),
                      {K::kCleanupTempFiles},
                      {K::kSetProgress, 0},
                      {K::kSwitchState, kWindow_Init}}));
 
   InstallFlow refused{kRatio};
-  refused.Handle(InstallAccepted{});
-  refused.Handle(PreparationReady{kPreparationRun});
+  refused.Handle(Accepted());
+  refused.Handle(Ready(kPreparationRun));
   refused.Handle(DownloadEnded{kFirstDownloadRun, -4, true});
   EXPECT_EQ(refused.Handle(Answered{Question::kDownloadFailed, kFailure_Ignore}),
-            (Effects{{K::kOpenDownloadInBrowser, kBrowser_ConfiguredAddress},
+            (Effects{Browser(kRequest.configuredAddress),
                      {K::kCleanupTempFiles},
                      {K::kSetProgress, 0},
                      {K::kSwitchState, kWindow_Init}}));
@@ -462,34 +508,69 @@ TEST_F(Flow, DownloadEndsWithoutQuestion) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
     InstallFlow flow{kRatio};
-    flow.Handle(InstallAccepted{});
-    flow.Handle(PreparationReady{kPreparationRun});
+    flow.Handle(Accepted());
+    flow.Handle(Ready(kPreparationRun));
     EXPECT_EQ(flow.Handle(DownloadEnded{kFirstDownloadRun, c.result}), c.effects);
   }
 }
 
+// The disk dialog is asked about the accepted path and the size the preparation found. A folder
+// it accepted starts the preparation's last step with what the preparation found, within the
+// preparation's run, and the installer and the product go to that folder.
 TEST_F(Flow, DiskDialogAnswers) {
-  Feed(InstallAccepted{});
-  EXPECT_EQ(Feed(PreparationNeedsRoom{kPreparationRun}), (Effects{AskFor(Question::kRoom)}));
-  EXPECT_EQ(Feed(Answered{Question::kRoom, 1}), (Effects{{K::kResumePreparation}}));
-  EXPECT_EQ(Feed(PreparationReady{kPreparationRun}), (Effects{{K::kStartDownloadRun, kFirstDownloadRun}}));
+  const std::wstring chosen = L"D:\\Programs\\";
+  Feed(Accepted());
+  EXPECT_EQ(Feed(PreparationNeedsRoom{kPreparationRun, kFound}),
+(Effects{AskForRoom()}));
+  EXPECT_EQ(Feed(Answered{Question::kRoom, 1, chosen}), (Effects{{K::kFinishPreparation, kPreparationRun, kFound}}));
+  EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kPreparing);
+  EXPECT_EQ(Feed(Ready(kPreparationRun)), (Effects{DownloadRun(kFirstDownloadRun)}));
+  EXPECT_EQ(Feed(DownloadEnded{kFirstDownloadRun, 0}), kSuccess);
+  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}),
+            (Effects{Installer(kFirstDownloadRun + 1, chosen), {K::kSetProgress, kRatio}}));
+  Feed(InstallerEnded{kFirstDownloadRun + 1});
+  EXPECT_EQ(Feed(StartClicked{}),
+            (Effects{{K::kOpenInstalledPage}, ProductStart(chosen), {K::kMarkQuitting}, {K::kPostClose}}));
 
   InstallFlow closed{kRatio};
-  closed.Handle(InstallAccepted{});
-  closed.Handle(PreparationNeedsRoom{kPreparationRun});
+  closed.Handle(Accepted());
+  closed.Handle(PreparationNeedsRoom{kPreparationRun, kFound});
   EXPECT_EQ(closed.Handle(Answered{Question::kRoom, 0}), (Effects{{K::kMarkQuitting}, {K::kExitProcess, 0}}));
+}
+
+// A Stop question open when the preparation finds too little room holds the disk dialog back;
+// after No it is asked with what the preparation found. A "needs room" of an earlier Install asks
+// nothing.
+TEST_F(Flow, NeedsRoomWaitsForAnOpenQuestionAndBelongsToItsRun) {
+  Feed(Accepted());
+  ASSERT_EQ(Feed(StopClicked{}), (Effects{AskFor(Question::kStop)}));
+  EXPECT_EQ(Feed(PreparationNeedsRoom{kPreparationRun, kFound}), Effects{});
+  EXPECT_EQ(Feed(Answered{Question::kStop, 0}),
+(Effects{AskForRoom()}));
+
+  // Ignore leads back to the first page; the second Install's preparation is run 3.
+  InstallFlow again{kRatio};
+  again.Handle(Accepted());
+  again.Handle(Ready(kPreparationRun));
+  again.Handle(DownloadEnded{kFirstDownloadRun, -4});
+  again.Handle(Answered{Question::kDownloadFailed, kFailure_Ignore});
+  ASSERT_EQ(again.Handle(Accepted()).front(), (Effect{K::kStartPreparation, 3, kRequest}));
+  EXPECT_EQ(again.Handle(PreparationNeedsRoom{kPreparationRun, kFound}), Effects{});
+  EXPECT_EQ(again.openQuestion(), Question::kNone);
+  EXPECT_EQ(again.Handle(PreparationNeedsRoom{3, kFound}),
+(Effects{AskForRoom()}));
 }
 
 TEST_F(Flow, ProductRunningPromptAnswers) {
   for (const bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
     InstallFlow flow{kRatio};
-    flow.Handle(InstallAccepted{});
-    flow.Handle(PreparationReady{kPreparationRun});
+    flow.Handle(Accepted());
+    flow.Handle(Ready(kPreparationRun));
     flow.Handle(DownloadEnded{kFirstDownloadRun, 0});
     EXPECT_EQ(flow.Handle(Answered{Question::kProductLookup, 1}), (Effects{AskFor(Question::kProductRunning)}));
     EXPECT_EQ(flow.Handle(Answered{Question::kProductRunning, ok ? 1 : 0}),
-              ok ? (Effects{{K::kEndRunningProduct}, {K::kStartInstaller, 3}, {K::kSetProgress, 90}}) : kQuit);
+              ok ? (Effects{{K::kEndRunningProduct}, Installer(3), {K::kSetProgress, 90}}) : kQuit);
   }
 }
 
