@@ -43,7 +43,10 @@ void Prepare(int run, const setupflow::InstallRequest& request, const std::wstri
     return;
   }
   if (freeMB < kRoomFactor * source.SizeMB()) {
-    PREPARE_LOG("OnClickInstall\xA3\xBA" "filesize:%dMB--FreeSize:%dMB", source.SizeMB(), freeMB);
+    PREPARE_LOG(
+        "OnClickInstall\xA3\xBA"
+        "filesize:%dMB--FreeSize:%dMB",
+        source.SizeMB(), freeMB);
     // The dialog runs on the UI thread; the flow starts the last step once it gave a folder.
     inbox.Post(setupflow::PreparationNeedsRoom{run, source});
     return;

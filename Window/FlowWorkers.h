@@ -48,8 +48,7 @@ void StartPreparation(int run, setupflow::InstallRequest request, std::wstring i
                       std::shared_ptr<FlowInbox> inbox);
 // The preparation's last step, once the disk dialog chose a folder with room: posts
 // PreparationReady.
-void StartPreparationEnd(int run, InstallerSource source, std::wstring installerFile,
-                         std::shared_ptr<FlowInbox> inbox);
+void StartPreparationEnd(int run, InstallerSource source, std::wstring installerFile, std::shared_ptr<FlowInbox> inbox);
 
 // One download run of `address` into `file`: progress and the end (after the installer's
 // signature check against `pins`) are posted with the run's number.

@@ -43,11 +43,16 @@ int RoundUpTo16(int size) { return (size + 15) / 16 * 16; }
 
 const wchar_t* StateName(int state) {
   switch (state) {
-    case setupflow::kWindow_Init: return L"kWindow_Init";
-    case setupflow::kWindow_Downloading: return L"kWindow_Downloading";
-    case setupflow::kWindow_Installing: return L"kWindow_Installing";
-    case setupflow::kWindow_Finish: return L"kWindow_Finish";
-    default: return L"kWindow_None";
+    case setupflow::kWindow_Init:
+      return L"kWindow_Init";
+    case setupflow::kWindow_Downloading:
+      return L"kWindow_Downloading";
+    case setupflow::kWindow_Installing:
+      return L"kWindow_Installing";
+    case setupflow::kWindow_Finish:
+      return L"kWindow_Finish";
+    default:
+      return L"kWindow_None";
   }
 }
 
@@ -134,7 +139,8 @@ void CMainFrameWnd::SetWindowIcons() {
   const HINSTANCE module = GetModuleHandleW(nullptr);
   const HWND window = static_cast<HWND>(GetNativeWindow());
   auto load = [module](int size) {
-    return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP_MAIN), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP_MAIN), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
   };
   if (HICON large = load(RoundUpTo16(GetSystemMetrics(SM_CXICON))))
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
@@ -172,7 +178,8 @@ void CMainFrameWnd::SetUpPages() {
                    {L"btn_start", L"STR_START"},
                    {L"label_path", L"STR_INSTALL_PATH"}});
   if (SkinUI::CControlUI* tip = manager_.FindControl(L"control_tip")) {
-    const std::wstring picture = languageManager_.GetBasePath() + languageManager_.GetLanguage() + L"\\install_tips.png";
+    const std::wstring picture =
+        languageManager_.GetBasePath() + languageManager_.GetLanguage() + L"\\install_tips.png";
     if (fileops::Exists(picture)) tip->SetAttribute(L"bkimage", (L"file='" + picture + L"'").c_str());
   }
   pathField_ = Find<SkinUI::CEditUI>(manager_, L"edit_path", L"Edit");
@@ -464,7 +471,9 @@ void CMainFrameWnd::Ask(Question question, const setupflow::EffectData& data) {
       break;
     }
     case Question::kDownloadFailed: {
-      LOG_INFO("HttpDownloadEnd\xA3\xBA" "Failed");
+      LOG_INFO(
+          "HttpDownloadEnd\xA3\xBA"
+          "Failed");
       taskbar_->SetState(TaskbarProgress::kError);
       const int choice = ShowMessage(text(L"STR_NETWORK_ERROR") + L"\n\n" + text(L"STR_OPERATE_TIP"),
                                      MB_ABORTRETRYIGNORE | MB_ICONWARNING);
@@ -476,7 +485,9 @@ void CMainFrameWnd::Ask(Question question, const setupflow::EffectData& data) {
     case Question::kProductLookup:
       answer = FindProcess(languageManager_.GetProductSetting(L"STR_EXE_NAME"), runningProductId_);
       if (answer) {
-        LOG_INFO("StartInstallExe\xA3\xBA" "FindProcess");
+        LOG_INFO(
+            "StartInstallExe\xA3\xBA"
+            "FindProcess");
         taskbar_->SetState(TaskbarProgress::kPaused);
       }
       break;

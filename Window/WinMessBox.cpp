@@ -25,8 +25,7 @@ constexpr int64_t kRoomFactor = 3;
 
 }  // namespace
 
-WinMessBox::WinMessBox(wchar_t (&pathBuffer)[MAX_PATH], std::wstring title, std::wstring chooserTitle,
-                       int32_t sizeMB)
+WinMessBox::WinMessBox(wchar_t (&pathBuffer)[MAX_PATH], std::wstring title, std::wstring chooserTitle, int32_t sizeMB)
     : pathBuffer_(pathBuffer), title_(std::move(title)), chooserTitle_(std::move(chooserTitle)), sizeMB_(sizeMB) {}
 
 WinMessBox::~WinMessBox() = default;

@@ -23,7 +23,9 @@ class ImageInfoJSONStruct : public IJSONStruct {
   // False (and the record left empty) for an element that is not an object.
   bool FromJson(const rapidjson::Value& value) override;
   // Feed records are only ever read.
-  rapidjson::Value ToJson(rapidjson::Document::AllocatorType&) override { return rapidjson::Value(rapidjson::kObjectType); }
+  rapidjson::Value ToJson(rapidjson::Document::AllocatorType&) override {
+    return rapidjson::Value(rapidjson::kObjectType);
+  }
 
  private:
   ImageInfo& image_;
@@ -37,7 +39,9 @@ class ImageConfigInfoJSONStruct : public IJSONStruct {
 
   // False when `value` (the "data" member) is not an object or its list is not an array.
   bool FromJson(const rapidjson::Value& value) override;
-  rapidjson::Value ToJson(rapidjson::Document::AllocatorType&) override { return rapidjson::Value(rapidjson::kObjectType); }
+  rapidjson::Value ToJson(rapidjson::Document::AllocatorType&) override {
+    return rapidjson::Value(rapidjson::kObjectType);
+  }
 
  private:
   std::vector<ImageInfo>& images_;
@@ -49,4 +53,3 @@ class ImageConfigInfoJSONStruct : public IJSONStruct {
 // images. The parse keeps its state on the heap, so any depth of nesting is refused or accepted
 // without growing the thread's stack.
 bool ParseBannerFeed(std::string_view text, int& code, std::string& message, std::vector<ImageInfo>& images);
-

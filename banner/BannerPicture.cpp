@@ -23,15 +23,14 @@ uint32_t BigEndian32(std::string_view bytes, size_t offset) {
 
 bool IsAcceptableBannerPicture(std::string_view bytes, std::wstring& reason) {
   if (bytes.size() > kMaxBannerFileBytes) {
-    reason = L"file of " + std::to_wstring(bytes.size()) + L" bytes, more than " +
-             std::to_wstring(kMaxBannerFileBytes);
+    reason = L"file of " + std::to_wstring(bytes.size()) + L" bytes, more than " + std::to_wstring(kMaxBannerFileBytes);
     return false;
   }
   if (bytes.substr(0, kPngSignature.size()) != kPngSignature) {
     // The toolkit's decoder reads no JPEG (its reader is unsafe on malformed input), so the
     // banner could never draw one.
     reason = bytes.substr(0, kJpegSignature.size()) == kJpegSignature ? L"a JPEG picture, which the banner cannot draw"
-                                                                       : L"not a PNG picture";
+                                                                      : L"not a PNG picture";
     return false;
   }
   if (bytes.size() < kHeaderBytes || bytes.substr(kPngSignature.size(), kIhdrStart.size()) != kIhdrStart) {

@@ -62,8 +62,8 @@ std::wstring Utf16LeToWide(std::string_view bytes) {
   out.reserve(bytes.size() / 2);
   const size_t units = bytes.size() / 2;
   auto unit = [&](size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                 static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1])
+                                                                                << 8);
   };
   for (size_t i = 0; i < units; ++i) {
     const char32_t c = unit(i);

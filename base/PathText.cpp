@@ -21,13 +21,9 @@ std::wstring FolderPart(std::wstring_view path) {
   return sep == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, sep));
 }
 
-std::wstring StemBeforeLastDot(std::wstring_view name) {
-  return std::wstring(name.substr(0, name.rfind(L'.')));
-}
+std::wstring StemBeforeLastDot(std::wstring_view name) { return std::wstring(name.substr(0, name.rfind(L'.'))); }
 
-std::wstring StemBeforeFirstDot(std::wstring_view name) {
-  return std::wstring(name.substr(0, name.find(L'.')));
-}
+std::wstring StemBeforeFirstDot(std::wstring_view name) { return std::wstring(name.substr(0, name.find(L'.'))); }
 
 std::wstring NormalizeSeparators(std::wstring_view path) {
   std::wstring out;

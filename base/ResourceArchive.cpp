@@ -195,8 +195,8 @@ bool IsFolder(const DirectoryRecord& record) {
 uint32_t AttributesOf(const DirectoryRecord& record) {
   // The low byte of the external attributes carries the DOS attributes when the archive was
   // made on a system that has them; a Unix-made folder carries only the Unix folder bit.
-  uint32_t attributes = record.externalAttributes & (kArchiveAttrReadOnly | kArchiveAttrHidden |
-                                                     kArchiveAttrSystem | kArchiveAttrFolder | kArchiveAttrArchive);
+  uint32_t attributes = record.externalAttributes & (kArchiveAttrReadOnly | kArchiveAttrHidden | kArchiveAttrSystem |
+                                                     kArchiveAttrFolder | kArchiveAttrArchive);
   if (IsFolder(record)) attributes |= kArchiveAttrFolder;
   if (attributes == 0) attributes = kArchiveAttrNormal;
   return attributes;

@@ -65,11 +65,11 @@ ExtractionResult ExtractArchive(const void* data, uint32_t size, const std::wstr
     }
     // Complete means: one call fills the buffer and the next finds nothing left.
     std::vector<char> bytes(static_cast<size_t>(entry.uncompressedSize));
-    const uint32_t first = InflateEntry(archive, index, bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                        kArchiveSourceMemory);
+    const uint32_t first =
+        InflateEntry(archive, index, bytes.data(), static_cast<uint32_t>(bytes.size()), kArchiveSourceMemory);
     char probe = 0;
-    const uint32_t second = first == kArchiveMoreData ? InflateEntry(archive, index, &probe, 1, kArchiveSourceMemory)
-                                                      : first;
+    const uint32_t second =
+        first == kArchiveMoreData ? InflateEntry(archive, index, &probe, 1, kArchiveSourceMemory) : first;
     if (first != kArchiveMoreData || second != kArchiveOk) {
       LOG_INFOW(L"LoadResZipFile: skipped %s, its data is incomplete (0x%x)", name.c_str(),
                 static_cast<unsigned>(first != kArchiveMoreData ? first : second));

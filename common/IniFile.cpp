@@ -30,9 +30,12 @@ void ForEachEntry(std::wstring_view text, std::wstring_view section, Visit visit
     if (line.empty() || line.front() == L';') continue;
     if (line.front() == L'[') {
       const size_t close = line.find(L']');
-      const std::wstring_view name = TrimBlanks(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
-      if (state == State::kInSection) state = State::kAfterSection;
-      else if (EqualsIgnoringCase(name, section)) state = State::kInSection;
+      const std::wstring_view name =
+          TrimBlanks(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
+      if (state == State::kInSection)
+        state = State::kAfterSection;
+      else if (EqualsIgnoringCase(name, section))
+        state = State::kInSection;
       continue;
     }
     if (state != State::kInSection) continue;
@@ -55,7 +58,8 @@ std::string ReadBytes(const std::wstring& path) {
 }  // namespace
 
 std::wstring DecodeIniBytes(std::string_view bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     return encoding::Utf16LeToWide(bytes.substr(2));
   }
   return encoding::AnsiToWide(bytes);
@@ -94,7 +98,8 @@ SectionTable ParseSectionText(std::wstring_view sectionText) {
     if (line.empty()) continue;
     const size_t equals = line.find(L'=');
     const std::wstring key(TrimBlanks(line.substr(0, equals)));
-    const std::wstring value(equals == std::wstring_view::npos ? std::wstring_view() : TrimBlanks(line.substr(equals + 1)));
+    const std::wstring value(equals == std::wstring_view::npos ? std::wstring_view()
+                                                               : TrimBlanks(line.substr(equals + 1)));
     table[key] = value;
   }
   return table;

@@ -92,8 +92,8 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
     status.total_bytes = download_->file_size();
     status.downloaded_bytes = download_->downloaded_bytes();
     status.speed = download_->speed();
-    status.progress = static_cast<float>(static_cast<double>(status.downloaded_bytes) /
-                                         static_cast<double>(status.total_bytes));
+    status.progress =
+        static_cast<float>(static_cast<double>(status.downloaded_bytes) / static_cast<double>(status.total_bytes));
     status.name = state == kTask_Finished ? path_ : download_->file_name();
     status.running = running_;
     std::lock_guard lock(state_mutex_);

@@ -40,7 +40,7 @@ struct TaskStatus {
   std::int64_t total_bytes = 0;  // -1 while unknown
   std::int64_t downloaded_bytes = 0;
   float progress = 0.0f;
-  int speed = 0;  // bytes per second, smoothed
+  int speed = 0;        // bytes per second, smoothed
   TaskFailure failure;  // filled while the state is kTask_Failed
   // A run thread holds the task: it may still be ending after its state reads stopped, and
   // StartTask refuses it until it has.
@@ -55,8 +55,7 @@ std::string UrlKey(std::string_view url);
 class DownloadService {
  public:
   // Adding a URL that already has a task returns that task's handle and changes nothing.
-  static TaskHandle AddTask(const std::string& url, const std::wstring& path, int connections,
-                            int timeoutSeconds);
+  static TaskHandle AddTask(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds);
   // The task added for `url`; null when there is none.
   static TaskHandle FindTask(const std::string& url);
   // False when the task does not exist or a run of it is still going (TaskStatus::running).

@@ -44,8 +44,8 @@ std::wstring ResolveDownloadAddress(const std::wstring& configured, const std::w
 
 }  // namespace
 
-DownloadAddressChoice ChooseDownloadAddress(std::wstring_view configured, std::wstring_view alternative,
-                                            bool answered, std::wstring_view answer) {
+DownloadAddressChoice ChooseDownloadAddress(std::wstring_view configured, std::wstring_view alternative, bool answered,
+                                            std::wstring_view answer) {
   const DownloadAddressChoice kept{std::wstring(configured), false};
   if (!answered || answer.empty() || answer == configured) return kept;
 
@@ -57,8 +57,8 @@ DownloadAddressChoice ChooseDownloadAddress(std::wstring_view configured, std::w
   if (ec || resolved.host().empty() ||
       !(asciitext::EqualsIgnoringCase(resolved.protocol(), "http") ||
         asciitext::EqualsIgnoringCase(resolved.protocol(), "https"))) {
-    LOG_INFOW(L"redirect target %s of %s refused: not an http or https address with a host", std::wstring(answer).c_str(),
-              std::wstring(alternative).c_str());
+    LOG_INFOW(L"redirect target %s of %s refused: not an http or https address with a host",
+              std::wstring(answer).c_str(), std::wstring(alternative).c_str());
     return kept;
   }
   return {encoding::AnsiToWide(target), true};

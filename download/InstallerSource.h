@@ -26,8 +26,8 @@ struct DownloadAddressChoice {
 // answer came, or a 302 without a target) keeps the configured address; a relative target is
 // resolved against the alternative address (RFC 3986). A target that is not an http or https
 // address (or one without a host) is refused in the log and keeps the configured address too.
-DownloadAddressChoice ChooseDownloadAddress(std::wstring_view configured, std::wstring_view alternative,
-                                            bool answered, std::wstring_view answer);
+DownloadAddressChoice ChooseDownloadAddress(std::wstring_view configured, std::wstring_view alternative, bool answered,
+                                            std::wstring_view answer);
 
 struct InstallerSource {
   std::wstring address;

@@ -8,7 +8,7 @@
 enum class PathKind {
   kMissing,  // nothing there (the path or one of its parents does not exist)
   kFolder,
-  kOther,    // a file, or something the system refuses to look at (an invalid name, no access)
+  kOther,  // a file, or something the system refuses to look at (an invalid name, no access)
 };
 PathKind ProbePath(const std::wstring& path);
 

@@ -8,9 +8,9 @@
 #include <span>
 
 enum class PeSignatureLayout {
-  kNotAProgram,           // no PE image headers in the file's first bytes, or a table past its end
-  kUnsigned,              // a program without a certificate table
-  kBytesAfterSignature,   // the certificate table does not end the file
+  kNotAProgram,          // no PE image headers in the file's first bytes, or a table past its end
+  kUnsigned,             // a program without a certificate table
+  kBytesAfterSignature,  // the certificate table does not end the file
   kSignatureEndsTheFile,
 };
 

@@ -24,15 +24,20 @@ constexpr ArgKind KindOf() {
   } else if constexpr (std::is_enum_v<U>) {
     return KindOf<std::underlying_type_t<U>>();
   } else if constexpr (std::is_integral_v<U>) {
-    if constexpr (sizeof(U) <= 4) return ArgKind::kInt32;
-    else return ArgKind::kInt64;
+    if constexpr (sizeof(U) <= 4)
+      return ArgKind::kInt32;
+    else
+      return ArgKind::kInt64;
   } else if constexpr (std::is_floating_point_v<U>) {
     return sizeof(U) <= sizeof(double) ? ArgKind::kDouble : ArgKind::kInvalid;
   } else if constexpr (std::is_pointer_v<U>) {
     using Pointee = std::remove_cv_t<std::remove_pointer_t<U>>;
-    if constexpr (std::is_same_v<Pointee, wchar_t>) return ArgKind::kWideString;
-    else if constexpr (std::is_same_v<Pointee, char>) return ArgKind::kNarrowString;
-    else return ArgKind::kPointer;
+    if constexpr (std::is_same_v<Pointee, wchar_t>)
+      return ArgKind::kWideString;
+    else if constexpr (std::is_same_v<Pointee, char>)
+      return ArgKind::kNarrowString;
+    else
+      return ArgKind::kPointer;
   } else {
     return ArgKind::kInvalid;
   }
@@ -95,7 +100,12 @@ constexpr int ParseWideFormat(const wchar_t (&format)[N], ArgKind (&kinds)[N]) {
     }
     const wchar_t conversion = at(i++);
     switch (conversion) {
-      case L'd': case L'i': case L'u': case L'o': case L'x': case L'X':
+      case L'd':
+      case L'i':
+      case L'u':
+      case L'o':
+      case L'x':
+      case L'X':
         kinds[count++] = length == Length::kLong       ? ArgKind::kLong
                          : length == Length::kLongLong ? ArgKind::kInt64
                                                        : ArgKind::kInt32;
@@ -104,7 +114,11 @@ constexpr int ParseWideFormat(const wchar_t (&format)[N], ArgKind (&kinds)[N]) {
         if (length == Length::kLongLong) return -1;
         kinds[count++] = ArgKind::kInt32;
         break;
-      case L'e': case L'E': case L'f': case L'g': case L'G':
+      case L'e':
+      case L'E':
+      case L'f':
+      case L'g':
+      case L'G':
         if (length != Length::kDefault && length != Length::kLong) return -1;
         kinds[count++] = ArgKind::kDouble;
         break;

@@ -64,8 +64,8 @@ std::mutex& SetupLock() {
 // The executable's file name up to its first dot ("a.b.exe" gives "a"): the appender's name and
 // the default log file stem.
 const std::string& ModuleBaseName() {
-  static const std::string name = encoding::WideToAnsi(
-      pathtext::StemBeforeFirstDot(pathtext::FileNamePart(GetExecutablePath())));
+  static const std::string name =
+      encoding::WideToAnsi(pathtext::StemBeforeFirstDot(pathtext::FileNamePart(GetExecutablePath())));
   return name;
 }
 
@@ -176,8 +176,7 @@ void LogPrint(const char* function, const char* sourceFile, int line, int level,
   }
 }
 
-void LogPrintW(const wchar_t* function, const wchar_t* sourceFile, int line, int level, const wchar_t* format,
-               ...) {
+void LogPrintW(const wchar_t* function, const wchar_t* sourceFile, int line, int level, const wchar_t* format, ...) {
   if (!format || !*format) return;
   try {
     va_list args;

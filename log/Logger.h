@@ -41,8 +41,7 @@ void LogPrint(const char* function, const char* sourceFile, int line, int level,
 
 // Wide printf-style message, converted with the OEM code page. In these formats %s takes a wide
 // string and %S (or %hs) a narrow one, in both builds.
-void LogPrintW(const wchar_t* function, const wchar_t* sourceFile, int line, int level, const wchar_t* format,
-               ...);
+void LogPrintW(const wchar_t* function, const wchar_t* sourceFile, int line, int level, const wchar_t* format, ...);
 
 namespace logdetail {
 // The checked front end of LogPrintW: the format's conversions are matched against the argument

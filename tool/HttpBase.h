@@ -9,14 +9,14 @@
 // The last failure of a client; a later success does not clear it.
 enum HttpInterfaceError : int {
   kHttpError_None = 0,
-  kHttpError_Open = 1,            // opening the session or the request failed, or no answer arrived
-  kHttpError_Connect = 2,         // the connection to the host failed
-  kHttpError_Send = 3,            // sending the request failed
-  kHttpError_ContentLength = 4,   // Content-Length missing or unreadable, or querying the answer failed
-  kHttpError_NotFound = 5,        // the server answered 404
-  kHttpError_CreateFile = 7,      // creating the target file failed
-  kHttpError_Read = 8,            // reading the answer failed, or the body broke its announced length
-  kHttpError_TooLarge = 12,       // the announced size exceeds the in-memory limit
+  kHttpError_Open = 1,           // opening the session or the request failed, or no answer arrived
+  kHttpError_Connect = 2,        // the connection to the host failed
+  kHttpError_Send = 3,           // sending the request failed
+  kHttpError_ContentLength = 4,  // Content-Length missing or unreadable, or querying the answer failed
+  kHttpError_NotFound = 5,       // the server answered 404
+  kHttpError_CreateFile = 7,     // creating the target file failed
+  kHttpError_Read = 8,           // reading the answer failed, or the body broke its announced length
+  kHttpError_TooLarge = 12,      // the announced size exceeds the in-memory limit
 };
 
 // Receives the progress of DownloadToFile after every piece stored.

@@ -22,18 +22,37 @@ struct Overloaded : Handlers... {
 // Events a worker or the flow itself posted: they wait while a question is open. Workers stamp
 // theirs with their run; the user's and the window's own events carry none.
 template <typename T>
-constexpr bool kPosted = std::is_same_v<T, CloseWithoutPrompt> || requires(const T& e) { e.run; };
+constexpr bool kPosted = std::is_same_v<T, CloseWithoutPrompt> || requires(const T& e) {
+  e.run;
+};
 
 bool IsPosted(const Event& event) {
   return std::visit([](const auto& e) { return kPosted<std::decay_t<decltype(e)>>; }, event);
 }
 
 const char* const kEffectNames[] = {
-    "StartPreparation", "ReportStartInstall", "SwitchState",       "SetProgress",        "FinishPreparation",
-    "StartDownloadRun", "CancelDownload",     "Ask",               "EnableStop",         "AnnounceDownloadSuccess",
-    "EndRunningProduct", "StartInstaller",    "StopInstallTimer",  "ShowFinishedPage",   "OpenInstalledPage",
-    "StartProduct",     "OpenDownloadInBrowser", "CleanupTempFiles", "MarkQuitting",     "PostClose",
-    "CloseWindow",      "ExitProcess",
+    "StartPreparation",
+    "ReportStartInstall",
+    "SwitchState",
+    "SetProgress",
+    "FinishPreparation",
+    "StartDownloadRun",
+    "CancelDownload",
+    "Ask",
+    "EnableStop",
+    "AnnounceDownloadSuccess",
+    "EndRunningProduct",
+    "StartInstaller",
+    "StopInstallTimer",
+    "ShowFinishedPage",
+    "OpenInstalledPage",
+    "StartProduct",
+    "OpenDownloadInBrowser",
+    "CleanupTempFiles",
+    "MarkQuitting",
+    "PostClose",
+    "CloseWindow",
+    "ExitProcess",
 };
 static_assert(std::size(kEffectNames) == static_cast<std::size_t>(EffectKind::kExitProcess) + 1);
 
@@ -98,91 +117,90 @@ void InstallFlow::Dispatch(const Event& event, std::vector<Effect>& out) {
   const auto busy = [this] {
     return phase_ == Phase::kPreparing || phase_ == Phase::kStalled || phase_ == Phase::kDownloading;
   };
-  std::visit(
-      Overloaded{
-          [&](const InstallAccepted& e) {
-            if (in(Phase::kIdle)) OnInstallAccepted(e.request, out);
-          },
-          [&](const StopClicked&) {
-            if (busy()) OnStopOrClose(Question::kStop, out);
-          },
-          [&](const StartClicked&) {
-            if (in(Phase::kFinishing)) FinishAndStartProduct(out);
-          },
-          [&](const CloseRequested&) {
-            if (in(Phase::kIdle)) {
-              Ask(Question::kQuitIdle, out);
-            } else if (busy()) {
-              OnStopOrClose(Question::kQuitBusy, out);
-            } else if (in(Phase::kInstalling)) {
-              // The installer is not stopped before the answer; only Yes ends it.
-              Ask(Question::kQuitBusy, out);
-            } else if (in(Phase::kFinishing)) {
-              phase_ = Phase::kQuitting;
-              out.push_back({EffectKind::kMarkQuitting});
-              out.push_back({EffectKind::kCleanupTempFiles});
-              out.push_back({EffectKind::kCloseWindow});
-            }
-          },
-          [&](const InstallerProgressRead& e) {
-            if (in(Phase::kInstalling)) {
-              out.push_back({EffectKind::kSetProgress, InstallerBarPercent(e.percent, downloadRatio_)});
-            }
-          },
-          [&](const Answered& e) {
-            LOG_INFO("flow: answer to question %d dropped: no question is open", static_cast<int>(e.question));
-          },
-          [&](const CloseWithoutPrompt&) {
-            phase_ = Phase::kQuitting;
-            out.push_back({EffectKind::kMarkQuitting});
-            out.push_back({EffectKind::kCleanupTempFiles});
-            out.push_back({EffectKind::kCloseWindow});
-          },
-          [&](const PreparationNeedsRoom& e) {
-            if (IsCurrent(e.run, "PreparationNeedsRoom") && in(Phase::kPreparing)) {
-              source_ = e.source;
-              Ask(Question::kRoom, out, RoomQuestion{request_.installPath, source_.SizeMB()});
-            }
-          },
-          [&](const PreparationFailed& e) {
-            if (IsCurrent(e.run, "PreparationFailed") && in(Phase::kPreparing)) phase_ = Phase::kStalled;
-          },
-          [&](const PreparationReady& e) {
-            if (IsCurrent(e.run, "PreparationReady") && in(Phase::kPreparing)) {
-              phase_ = Phase::kDownloading;
-              source_ = e.source;
-              StartDownloadRun(out);
-            }
-          },
-          [&](const DownloadProgress& e) {
-            if (IsCurrent(e.run, "DownloadProgress") && in(Phase::kDownloading) && downloadGoing_) {
-              out.push_back({EffectKind::kSetProgress, DownloadBarPercent(e.percent, downloadRatio_)});
-            }
-          },
-          [&](const DownloadEnded& e) {
-            if (IsCurrent(e.run, "DownloadEnded") && in(Phase::kDownloading) && downloadGoing_) {
-              downloadGoing_ = false;
-              OnDownloadEnded(e, out);
-            }
-          },
-          [&](const InstallerCouldNotStart& e) {
-            if (IsCurrent(e.run, "InstallerCouldNotStart") && in(Phase::kInstalling)) {
-              Ask(Question::kInstallerStartFailed, out);
-            }
-          },
-          [&](const InstallerEnded& e) {
-            if (IsCurrent(e.run, "InstallerEnded") && in(Phase::kInstalling)) {
-              phase_ = Phase::kFinishing;
-              SwitchState(kWindow_Finish, out);
-              out.push_back({EffectKind::kShowFinishedPage});
-              out.push_back({EffectKind::kCleanupTempFiles});
-            }
-          },
-          [&](const FinishPauseOver& e) {
-            if (IsCurrent(e.run, "FinishPauseOver") && in(Phase::kFinishing)) FinishAndStartProduct(out);
-          },
-      },
-      event);
+  std::visit(Overloaded{
+                 [&](const InstallAccepted& e) {
+                   if (in(Phase::kIdle)) OnInstallAccepted(e.request, out);
+                 },
+                 [&](const StopClicked&) {
+                   if (busy()) OnStopOrClose(Question::kStop, out);
+                 },
+                 [&](const StartClicked&) {
+                   if (in(Phase::kFinishing)) FinishAndStartProduct(out);
+                 },
+                 [&](const CloseRequested&) {
+                   if (in(Phase::kIdle)) {
+                     Ask(Question::kQuitIdle, out);
+                   } else if (busy()) {
+                     OnStopOrClose(Question::kQuitBusy, out);
+                   } else if (in(Phase::kInstalling)) {
+                     // The installer is not stopped before the answer; only Yes ends it.
+                     Ask(Question::kQuitBusy, out);
+                   } else if (in(Phase::kFinishing)) {
+                     phase_ = Phase::kQuitting;
+                     out.push_back({EffectKind::kMarkQuitting});
+                     out.push_back({EffectKind::kCleanupTempFiles});
+                     out.push_back({EffectKind::kCloseWindow});
+                   }
+                 },
+                 [&](const InstallerProgressRead& e) {
+                   if (in(Phase::kInstalling)) {
+                     out.push_back({EffectKind::kSetProgress, InstallerBarPercent(e.percent, downloadRatio_)});
+                   }
+                 },
+                 [&](const Answered& e) {
+                   LOG_INFO("flow: answer to question %d dropped: no question is open", static_cast<int>(e.question));
+                 },
+                 [&](const CloseWithoutPrompt&) {
+                   phase_ = Phase::kQuitting;
+                   out.push_back({EffectKind::kMarkQuitting});
+                   out.push_back({EffectKind::kCleanupTempFiles});
+                   out.push_back({EffectKind::kCloseWindow});
+                 },
+                 [&](const PreparationNeedsRoom& e) {
+                   if (IsCurrent(e.run, "PreparationNeedsRoom") && in(Phase::kPreparing)) {
+                     source_ = e.source;
+                     Ask(Question::kRoom, out, RoomQuestion{request_.installPath, source_.SizeMB()});
+                   }
+                 },
+                 [&](const PreparationFailed& e) {
+                   if (IsCurrent(e.run, "PreparationFailed") && in(Phase::kPreparing)) phase_ = Phase::kStalled;
+                 },
+                 [&](const PreparationReady& e) {
+                   if (IsCurrent(e.run, "PreparationReady") && in(Phase::kPreparing)) {
+                     phase_ = Phase::kDownloading;
+                     source_ = e.source;
+                     StartDownloadRun(out);
+                   }
+                 },
+                 [&](const DownloadProgress& e) {
+                   if (IsCurrent(e.run, "DownloadProgress") && in(Phase::kDownloading) && downloadGoing_) {
+                     out.push_back({EffectKind::kSetProgress, DownloadBarPercent(e.percent, downloadRatio_)});
+                   }
+                 },
+                 [&](const DownloadEnded& e) {
+                   if (IsCurrent(e.run, "DownloadEnded") && in(Phase::kDownloading) && downloadGoing_) {
+                     downloadGoing_ = false;
+                     OnDownloadEnded(e, out);
+                   }
+                 },
+                 [&](const InstallerCouldNotStart& e) {
+                   if (IsCurrent(e.run, "InstallerCouldNotStart") && in(Phase::kInstalling)) {
+                     Ask(Question::kInstallerStartFailed, out);
+                   }
+                 },
+                 [&](const InstallerEnded& e) {
+                   if (IsCurrent(e.run, "InstallerEnded") && in(Phase::kInstalling)) {
+                     phase_ = Phase::kFinishing;
+                     SwitchState(kWindow_Finish, out);
+                     out.push_back({EffectKind::kShowFinishedPage});
+                     out.push_back({EffectKind::kCleanupTempFiles});
+                   }
+                 },
+                 [&](const FinishPauseOver& e) {
+                   if (IsCurrent(e.run, "FinishPauseOver") && in(Phase::kFinishing)) FinishAndStartProduct(out);
+                 },
+             },
+             event);
 }
 
 void InstallFlow::Answer(const Answered& answer, std::vector<Effect>& out) {

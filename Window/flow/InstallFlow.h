@@ -109,36 +109,36 @@ struct FinishPauseOver {
   int run;
 };
 
-using Event = std::variant<InstallAccepted, StopClicked, StartClicked, CloseRequested, InstallerProgressRead,
-                           Answered, CloseWithoutPrompt, PreparationNeedsRoom, PreparationFailed, PreparationReady,
+using Event = std::variant<InstallAccepted, StopClicked, StartClicked, CloseRequested, InstallerProgressRead, Answered,
+                           CloseWithoutPrompt, PreparationNeedsRoom, PreparationFailed, PreparationReady,
                            DownloadProgress, DownloadEnded, InstallerCouldNotStart, InstallerEnded, FinishPauseOver>;
 
 enum class EffectKind {
-  kStartPreparation,        // value: run, data: InstallRequest. The preparation on a worker thread.
-  kReportStartInstall,      // "Downloader_Start_Install" from a worker thread
-  kSwitchState,             // value: WindowState. Page and controls of the state, logged.
-  kSetProgress,             // value: the bar's percent
-  kFinishPreparation,       // value: run, data: InstallerSource. The preparation's last step on a
-                            // worker thread, once the disk dialog chose a folder with room.
-  kStartDownloadRun,        // value: run, data: Address. A download thread into the work file.
+  kStartPreparation,    // value: run, data: InstallRequest. The preparation on a worker thread.
+  kReportStartInstall,  // "Downloader_Start_Install" from a worker thread
+  kSwitchState,         // value: WindowState. Page and controls of the state, logged.
+  kSetProgress,         // value: the bar's percent
+  kFinishPreparation,   // value: run, data: InstallerSource. The preparation's last step on a
+                        // worker thread, once the disk dialog chose a folder with room.
+  kStartDownloadRun,    // value: run, data: Address. A download thread into the work file.
   kCancelDownload,
-  kAsk,                     // value: Question, data: RoomQuestion for kRoom. Always the last effect
-                            // of its list.
-  kEnableStop,              // value: 1 enabled, 0 disabled
+  kAsk,                      // value: Question, data: RoomQuestion for kRoom. Always the last effect
+                             // of its list.
+  kEnableStop,               // value: 1 enabled, 0 disabled
   kAnnounceDownloadSuccess,  // logs the download's success and reports "Downloader_Installed"
   kEndRunningProduct,
-  kStartInstaller,          // value: run, data: InstallFolder. Product folder, domain file, installer
-                            // thread, progress timer.
+  kStartInstaller,  // value: run, data: InstallFolder. Product folder, domain file, installer
+                    // thread, progress timer.
   kStopInstallTimer,
-  kShowFinishedPage,        // the finished page, timers stopped, taskbar full, window shown
-  kOpenInstalledPage,       // taskbar progress cleared, the installed page in the browser
-  kStartProduct,            // data: InstallFolder
-  kOpenDownloadInBrowser,   // data: Address
+  kShowFinishedPage,       // the finished page, timers stopped, taskbar full, window shown
+  kOpenInstalledPage,      // taskbar progress cleared, the installed page in the browser
+  kStartProduct,           // data: InstallFolder
+  kOpenDownloadInBrowser,  // data: Address
   kCleanupTempFiles,
-  kMarkQuitting,            // workers see it and post nothing more
-  kPostClose,               // a close request with kCloseNoPrompt
-  kCloseWindow,             // the window closes now
-  kExitProcess,             // value: exit code; at once
+  kMarkQuitting,  // workers see it and post nothing more
+  kPostClose,     // a close request with kCloseNoPrompt
+  kCloseWindow,   // the window closes now
+  kExitProcess,   // value: exit code; at once
 };
 
 // What an effect hands its worker or the window, beside its value.
@@ -150,7 +150,7 @@ struct InstallFolder {
   std::wstring path;
   friend bool operator==(const InstallFolder&, const InstallFolder&) = default;
 };
-struct RoomQuestion {  // what the disk dialog shows
+struct RoomQuestion {        // what the disk dialog shows
   std::wstring installPath;  // the path whose drive has too little room
   int32_t sizeMB;
   friend bool operator==(const RoomQuestion&, const RoomQuestion&) = default;

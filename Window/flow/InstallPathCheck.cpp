@@ -12,7 +12,9 @@ namespace {
 bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 // Characters Windows refuses in file and folder names.
-bool IsForbiddenInName(wchar_t c) { return c < 0x20 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos; }
+bool IsForbiddenInName(wchar_t c) {
+  return c < 0x20 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos;
+}
 
 // The end of the name starting at `from`: the next separator or the end of the text.
 std::size_t NameEnd(std::wstring_view path, std::size_t from) {

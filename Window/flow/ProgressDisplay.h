@@ -12,8 +12,8 @@ int DownloadBarPercent(int downloadPercent, int downloadRatio);
 int InstallerBarPercent(int installerPercent, int downloadRatio);
 
 struct ProgressView {
-  int barValue = 0;    // the progress control's value, mirrored for right-to-left
-  std::wstring label;  // "45 %"
+  int barValue = 0;      // the progress control's value, mirrored for right-to-left
+  std::wstring label;    // "45 %"
   int taskbarValue = 0;  // of 100; the taskbar button is never mirrored
 };
 ProgressView ViewOfProgress(int percent, bool rightToLeft);

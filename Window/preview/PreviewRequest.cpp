@@ -24,9 +24,9 @@ struct NamedState {
 };
 
 const NamedState kNamedStates[] = {
-    {L"hot", StateKind::kHot, true},        {L"pushed", StateKind::kPushed, true},
+    {L"hot", StateKind::kHot, true},           {L"pushed", StateKind::kPushed, true},
     {L"disabled", StateKind::kDisabled, true}, {L"panel", StateKind::kPanel, false},
-    {L"error", StateKind::kError, false},   {L"tip", StateKind::kTip, false},
+    {L"error", StateKind::kError, false},      {L"tip", StateKind::kTip, false},
     {L"finish", StateKind::kFinish, false},
 };
 

@@ -9,9 +9,12 @@ namespace encoding {
 namespace {
 UINT SystemCodePage(CodePage page) {
   switch (page) {
-    case CodePage::kAnsi: return CP_ACP;
-    case CodePage::kOem: return CP_OEMCP;
-    case CodePage::kUtf8: return CP_UTF8;
+    case CodePage::kAnsi:
+      return CP_ACP;
+    case CodePage::kOem:
+      return CP_OEMCP;
+    case CodePage::kUtf8:
+      return CP_UTF8;
   }
   return CP_ACP;
 }

@@ -2,9 +2,9 @@
 // a reference to each subsystem the finished install flow and skinned window reach but today's
 // main window does not call yet (the install flow's logic, the download engine with TLS, the
 // WinHTTP requests, the analytics sender, and the skin toolkit's window host, which builds the
-// packed skin and paints it with its renderer and picture decoder). The references sit behind a flag no one sets, so the
-// program behaves exactly like the product; the linker's section collection keeps everything
-// they reach, which is what the size budget is about.
+// packed skin and paints it with its renderer and picture decoder). The references sit behind a flag no one sets, so
+// the program behaves exactly like the product; the linker's section collection keeps everything they reach, which is
+// what the size budget is about.
 #include <atomic>
 #include <string>
 

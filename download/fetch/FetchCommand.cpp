@@ -36,11 +36,16 @@ void OnDownloadEvent(int kind, int value, int extra, void* user) {
 
 int ExitCodeFor(int result) {
   switch (result) {
-    case kDownloadResult_Complete: return 0;
-    case kDownloadResult_Stopped: return 2;
-    case kDownloadResult_Failed: return 4;
-    case kDownloadResult_Cancelled: return 5;
-    default: return 4;
+    case kDownloadResult_Complete:
+      return 0;
+    case kDownloadResult_Stopped:
+      return 2;
+    case kDownloadResult_Failed:
+      return 4;
+    case kDownloadResult_Cancelled:
+      return 5;
+    default:
+      return 4;
   }
 }
 

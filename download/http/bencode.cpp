@@ -47,8 +47,8 @@ void value::set(std::string key, value item) {
 }
 
 const value* value::find(std::string_view key) const {
-  const auto at = std::lower_bound(keys_.begin(), keys_.end(), key,
-                                   [](const std::string& a, std::string_view b) { return a < b; });
+  const auto at =
+      std::lower_bound(keys_.begin(), keys_.end(), key, [](const std::string& a, std::string_view b) { return a < b; });
   if (at == keys_.end() || *at != key) return nullptr;
   return &items_[static_cast<std::size_t>(at - keys_.begin())];
 }

@@ -29,8 +29,8 @@ class value {
   // Dictionary keys, ascending.
   const std::vector<std::string>& keys() const { return keys_; }
 
-  void append(value item);                   // lists
-  void set(std::string key, value item);     // dictionaries: inserts or replaces, keeps keys sorted
+  void append(value item);                        // lists
+  void set(std::string key, value item);          // dictionaries: inserts or replaces, keeps keys sorted
   const value* find(std::string_view key) const;  // dictionaries; null when absent
 
  private:

@@ -28,20 +28,29 @@ bool chunked_decoder::step(char c) {
         return true;
       }
       if (size_digits_ == 0) return false;
-      if (c == ' ' || c == '\t') phase_ = phase::size_space;
-      else if (c == ';') phase_ = phase::extension;
-      else if (c == '\r') phase_ = phase::size_lf;
-      else return false;
+      if (c == ' ' || c == '\t')
+        phase_ = phase::size_space;
+      else if (c == ';')
+        phase_ = phase::extension;
+      else if (c == '\r')
+        phase_ = phase::size_lf;
+      else
+        return false;
       return true;
     }
     case phase::size_space:
-      if (c == ';') phase_ = phase::extension;
-      else if (c == '\r') phase_ = phase::size_lf;
-      else if (c != ' ' && c != '\t') return false;
+      if (c == ';')
+        phase_ = phase::extension;
+      else if (c == '\r')
+        phase_ = phase::size_lf;
+      else if (c != ' ' && c != '\t')
+        return false;
       return true;
     case phase::extension:
-      if (c == '\r') phase_ = phase::size_lf;
-      else if (c == '\n') return false;
+      if (c == '\r')
+        phase_ = phase::size_lf;
+      else if (c == '\n')
+        return false;
       return true;
     case phase::size_lf:
       if (c != '\n') return false;

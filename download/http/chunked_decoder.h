@@ -20,15 +20,25 @@ class chunked_decoder {
 
   // Takes bytes from the front of `in` (`consumed`) and copies chunk data into `out`, at most
   // `out_size` bytes (`produced`). Stops early when `out` is full.
-  result decode(std::string_view in, char* out, std::size_t out_size, std::size_t& consumed,
-                std::size_t& produced);
+  result decode(std::string_view in, char* out, std::size_t out_size, std::size_t& consumed, std::size_t& produced);
 
   bool finished() const { return phase_ == phase::done; }
 
  private:
   enum class phase {
-    size, size_space, extension, size_lf, data, data_cr, data_lf,
-    trailer_line_start, trailer_line, trailer_lf, final_lf, done, failed,
+    size,
+    size_space,
+    extension,
+    size_lf,
+    data,
+    data_cr,
+    data_lf,
+    trailer_line_start,
+    trailer_line,
+    trailer_lf,
+    final_lf,
+    done,
+    failed,
   };
   bool step(char c);
 

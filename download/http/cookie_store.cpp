@@ -13,13 +13,13 @@ namespace {
 constexpr std::size_t kMaxCookieBytes = 4096;
 
 bool is_date_delimiter(unsigned char c) {
-  return c == 0x09 || (c >= 0x20 && c <= 0x2F) || (c >= 0x3B && c <= 0x40) ||
-         (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
+  return c == 0x09 || (c >= 0x20 && c <= 0x2F) || (c >= 0x3B && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+         (c >= 0x7B && c <= 0x7E);
 }
 
 // Leading run of 1 to `max_digits` digits followed by a non-digit or the end.
-bool leading_number(std::string_view token, std::size_t min_digits, std::size_t max_digits,
-                    int& value, std::size_t& used) {
+bool leading_number(std::string_view token, std::size_t min_digits, std::size_t max_digits, int& value,
+                    std::size_t& used) {
   std::size_t n = 0;
   while (n < token.size() && asciitext::IsDigit(token[n])) ++n;
   if (n < min_digits || n > max_digits) return false;
@@ -39,8 +39,8 @@ bool parse_time_token(std::string_view token, int& h, int& m, int& s) {
 }
 
 bool parse_month_token(std::string_view token, int& month) {
-  static constexpr std::array<std::string_view, 12> names = {
-      "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+  static constexpr std::array<std::string_view, 12> names = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                             "jul", "aug", "sep", "oct", "nov", "dec"};
   if (token.size() < 3) return false;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (asciitext::EqualsIgnoringCase(token.substr(0, 3), names[i])) {
@@ -70,7 +70,8 @@ int days_in_month(int year, int month) {
 bool is_ip_literal(const parsed_url& url) {
   if (url.ipv6()) return true;
   const std::string& host = url.host();
-  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return asciitext::IsDigit(c) || c == '.'; });
+  return !host.empty() &&
+         std::all_of(host.begin(), host.end(), [](char c) { return asciitext::IsDigit(c) || c == '.'; });
 }
 
 bool domain_matches(std::string_view host, std::string_view domain, bool host_is_ip) {
@@ -146,7 +147,8 @@ std::optional<cookie> parse_set_cookie(std::string_view header, const parsed_url
     attributes = end == std::string_view::npos ? std::string_view() : attributes.substr(end + 1);
     const auto eq = attribute.find('=');
     const std::string name = asciitext::Lowered(asciitext::TrimBlanks(attribute.substr(0, eq)));
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : asciitext::TrimBlanks(attribute.substr(eq + 1));
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : asciitext::TrimBlanks(attribute.substr(eq + 1));
     if (name == "expires") {
       unix_seconds when = 0;
       if (parse_http_date(value, when)) expires = when;

@@ -24,9 +24,9 @@ bool parse_http_date(std::string_view text, unix_seconds& out);
 struct cookie {
   std::string name;
   std::string value;
-  std::string domain;        // lower case, without a leading dot
+  std::string domain;  // lower case, without a leading dot
   std::string path;
-  bool host_only = true;     // no Domain attribute: only the exact host gets it back
+  bool host_only = true;  // no Domain attribute: only the exact host gets it back
   bool secure = false;
   bool http_only = false;
   std::optional<unix_seconds> expires;  // none: lives as long as the store
@@ -34,8 +34,7 @@ struct cookie {
 
 // Parses one "Set-Cookie" value received for `url`. Nothing when the value is malformed or
 // its Domain does not cover the host it came from.
-std::optional<cookie> parse_set_cookie(std::string_view header, const parsed_url& url,
-                                       unix_seconds now);
+std::optional<cookie> parse_set_cookie(std::string_view header, const parsed_url& url, unix_seconds now);
 
 class cookie_store {
  public:

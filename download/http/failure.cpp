@@ -42,7 +42,8 @@ std::string network_words(const download_failure& failure) {
   const error_code& ec = failure.error;
   const server at = server_of(failure.url);
   if (is_certificate_refusal(ec)) {
-    return "certificate refused: " + (failure.detail.empty() ? ec.message() : failure.detail) + " (" + at.host_and_port + ")";
+    return "certificate refused: " + (failure.detail.empty() ? ec.message() : failure.detail) + " (" +
+           at.host_and_port + ")";
   }
   if (ec.category() == asio::error::get_ssl_category() || ec == asio::ssl::error::stream_truncated) {
     return "secure connection failed: " + ec.message() + " (" + at.host_and_port + ")";
@@ -57,8 +58,9 @@ std::string network_words(const download_failure& failure) {
     return "network unreachable: " + at.host_and_port;
   }
   if (ec == asio::error::eof) {
-    return failure.stage == failure_stage::probe ? "the server closed the connection without an answer: " + at.host_and_port
-                                                 : "the server closed the connection before the end of the file";
+    return failure.stage == failure_stage::probe
+               ? "the server closed the connection without an answer: " + at.host_and_port
+               : "the server closed the connection before the end of the file";
   }
   if (const int status = status_of(ec)) {
     return "HTTP " + std::to_string(status) + " from the server (" + ec.message() + ")";
@@ -67,7 +69,8 @@ std::string network_words(const download_failure& failure) {
     return with_detail("the server announced a size beyond what any download can have", failure.detail);
   }
   if (ec == errors::size_unknown) return "the server did not say how large the file is, so it cannot be checked";
-  if (ec.category() == http_category()) return with_detail("malformed answer from the server: " + ec.message(), failure.detail);
+  if (ec.category() == http_category())
+    return with_detail("malformed answer from the server: " + ec.message(), failure.detail);
   return with_detail("network error: " + ec.message(), failure.detail);
 }
 

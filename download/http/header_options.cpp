@@ -11,8 +11,7 @@ void header_options::insert(std::string name, std::string value) {
 }
 
 void header_options::remove(std::string_view name) {
-  const auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const entry& e) { return e.first == name; });
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const entry& e) { return e.first == name; });
   if (it != entries_.end()) entries_.erase(it);
 }
 

@@ -274,7 +274,8 @@ http_stream::wire http_stream::on_head_complete() {
   content_length_ = head.content_length;
   body_length_ = head.body_length;
   chunked_ = head.chunked;
-  keep_alive_ = !asciitext::EqualsIgnoringCase(sent_options_.value_of(option::connection), "close") && !head.connection_close;
+  keep_alive_ =
+      !asciitext::EqualsIgnoringCase(sent_options_.value_of(option::connection), "close") && !head.connection_close;
   const unix_seconds now = now_seconds();
   for (const auto& [name, value] : response_options_.entries()) {
     if (asciitext::EqualsIgnoringCase(name, "set-cookie")) cookies_.set_cookie(value, url_, now);
@@ -328,7 +329,8 @@ http_stream::wire http_stream::continue_body() {
     const std::int64_t remaining = body_length_ - body_bytes_;
     // On a connection that stays open the next response follows the body directly.
     if (remaining <= 0 && keep_alive_) return finish({}, 0);
-    if (remaining > 0) limit = static_cast<std::size_t>(std::min<std::int64_t>(remaining, static_cast<std::int64_t>(room)));
+    if (remaining > 0)
+      limit = static_cast<std::size_t>(std::min<std::int64_t>(remaining, static_cast<std::int64_t>(room)));
   }
   if (!response_buffer_.empty()) {
     const std::size_t n = std::min(limit, response_buffer_.size());
@@ -361,8 +363,8 @@ boost::system::error_code http_stream::run_blocking(wire next, std::size_t& byte
         bytes = result_bytes_;
         return result_;
       case wire::resolve: {
-        const auto results = resolver_.resolve(url_.host(), std::to_string(url_.port()),
-                                               tcp::resolver::address_configured, ec);
+        const auto results =
+            resolver_.resolve(url_.host(), std::to_string(url_.port()), tcp::resolver::address_configured, ec);
         for (const auto& entry : results) endpoints_.push_back(entry.endpoint());
         break;
       }

@@ -24,9 +24,7 @@ void set_option(header_options& options, const char* name, const std::string& va
   options.insert(name, value);
 }
 
-std::string range_value(const range& r) {
-  return "bytes=" + std::to_string(r.left) + "-" + std::to_string(r.right);
-}
+std::string range_value(const range& r) { return "bytes=" + std::to_string(r.left) + "-" + std::to_string(r.right); }
 
 pt::ptime now() { return pt::microsec_clock::universal_time(); }
 
@@ -114,7 +112,8 @@ multi_download::record_ptr multi_download::open_probe() {
 probe_verdict multi_download::adopt_probe_answer(const http_stream& probe) {
   const probe_verdict verdict = interpret_probe(probe.response_options());
   if (verdict.error) {
-    fail_start({failure_stage::probe, verdict.error, 0, final_url_.to_string(), answer_summary(probe.response_options())});
+    fail_start(
+        {failure_stage::probe, verdict.error, 0, final_url_.to_string(), answer_summary(probe.response_options())});
   }
   multi_connection_ = verdict.multi_connection;
   keep_alive_ = multi_connection_ && verdict.keep_alive;
@@ -164,8 +163,9 @@ void multi_download::settle_settings(bool resumed) {
   settings_.timeout_seconds = std::max(settings_.timeout_seconds, 1);
   if (!resumed) {
     // Kept within the bounds a state file is accepted with, so that it can be resumed from.
-    piece_size_ = settings_.piece_size == -1 ? compute_piece_size(std::max<std::int64_t>(file_size_, 0))
-                                             : std::clamp<std::int64_t>(settings_.piece_size, kMinPieceSize, kMaxPieceSize);
+    piece_size_ = settings_.piece_size == -1
+                      ? compute_piece_size(std::max<std::int64_t>(file_size_, 0))
+                      : std::clamp<std::int64_t>(settings_.piece_size, kMinPieceSize, kMaxPieceSize);
   }
   max_request_bytes_ = static_cast<std::int64_t>(settings_.pieces_per_request) * piece_size_;
 }
@@ -300,9 +300,9 @@ void multi_download::async_open(std::size_t index, const record_ptr& record) {
 }
 
 void multi_download::async_read(std::size_t index, const record_ptr& record) {
-  record->stream->async_read_some(asio::buffer(record->buffer), [this, index, record](const error_code& ec, std::size_t n) {
-    on_data(index, record, ec, n);
-  });
+  record->stream->async_read_some(
+      asio::buffer(record->buffer),
+      [this, index, record](const error_code& ec, std::size_t n) { on_data(index, record, ec, n); });
 }
 
 // ---- connection handlers ----------------------------------------------------------------------
@@ -396,7 +396,8 @@ void multi_download::request_next_range(std::size_t index, const record_ptr& rec
   set_option(options, option::range, range_value(record->request_range));
   record->stream->set_redirect_limit(0);
   record->last_request_time = now();
-  record->stream->async_send_request(options, [this, index, record](const error_code& ec) { on_range_answer(index, record, ec); });
+  record->stream->async_send_request(
+      options, [this, index, record](const error_code& ec) { on_range_answer(index, record, ec); });
 }
 
 void multi_download::on_opened(std::size_t index, const record_ptr& record, const error_code& ec) {
@@ -446,8 +447,8 @@ void multi_download::on_timer(const error_code& ec) {
 }
 
 void multi_download::update_speed() {
-  const double smoothed = (static_cast<double>(stat_.speed.load()) * 7.0 +
-                           static_cast<double>(stat_.bytes_this_second.exchange(0))) / 8.0;
+  const double smoothed =
+      (static_cast<double>(stat_.speed.load()) * 7.0 + static_cast<double>(stat_.bytes_this_second.exchange(0))) / 8.0;
   stat_.speed = static_cast<int>(std::min(smoothed, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
@@ -528,8 +529,11 @@ void multi_download::finish_record(http_stream_object& record) {
 void multi_download::end_when_all_done() {
   const bool complete = downloaded_.is_full();
   if (!complete && !abort_) {
-    note_failure(first_refusal_ ? download_failure{failure_stage::ranges, first_refusal_, status_of(first_refusal_),
-                                                   final_url_.to_string(), {}}
+    note_failure(first_refusal_ ? download_failure{failure_stage::ranges,
+                                                   first_refusal_,
+                                                   status_of(first_refusal_),
+                                                   final_url_.to_string(),
+                                                   {}}
                                 : download_failure{failure_stage::incomplete, {}, 0, final_url_.to_string(), {}});
   }
   end_download(complete);

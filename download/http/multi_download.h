@@ -41,7 +41,7 @@ struct download_settings {
   std::wstring temp_file;       // the file the body is written to
   bool verify_certificate = true;
   std::function<std::unique_ptr<storage_interface>()> storage_factory;  // none: a file_storage
-  httpdl::header_options header_options;  // copied into every request
+  httpdl::header_options header_options;                                // copied into every request
   proxy_config proxy;
   std::string ca_file;  // further trusted roots (PEM) for every connection; empty: none
 };
@@ -63,15 +63,15 @@ inline constexpr std::size_t kReadSize = HTTPDL_READ_SIZE;
 struct http_stream_object {
   std::shared_ptr<http_stream> stream;
   std::array<char, kReadSize> buffer{};
-  range request_range;  // inclusive
+  range request_range;              // inclusive
   std::int64_t answered_last = -1;  // the last byte the answer being read announces
   std::int64_t bytes_in_range = 0;
-  std::atomic<std::int64_t> total_bytes{0};  // over the connection's life; read by other threads
+  std::atomic<std::int64_t> total_bytes{0};    // over the connection's life; read by other threads
   boost::posix_time::ptime last_request_time;  // last completed open, request or read
   boost::system::error_code last_error;
-  bool done = false;       // nothing more to do
-  bool reconnect = false;  // re-open at the next timer tick
-  bool open_ended = false; // reading the probe's answer, which runs to the file's end
+  bool done = false;        // nothing more to do
+  bool reconnect = false;   // re-open at the next timer tick
+  bool open_ended = false;  // reading the probe's answer, which runs to the file's end
 };
 
 class multi_download {

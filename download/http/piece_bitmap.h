@@ -22,7 +22,8 @@ class piece_bitmap {
     const std::size_t n = bytes.size() < map.bytes_.size() ? bytes.size() : map.bytes_.size();
     map.bytes_.replace(0, n, bytes.substr(0, n));
     if (map.bits_ % 8 != 0 && !map.bytes_.empty()) {
-      map.bytes_.back() = static_cast<char>(static_cast<unsigned char>(map.bytes_.back()) & (0xFF00 >> (map.bits_ % 8)));
+      map.bytes_.back() =
+          static_cast<char>(static_cast<unsigned char>(map.bytes_.back()) & (0xFF00 >> (map.bits_ % 8)));
     }
     return map;
   }
@@ -43,7 +44,8 @@ class piece_bitmap {
     return i >= 0 && i < bits_ && (static_cast<unsigned char>(bytes_[static_cast<std::size_t>(i / 8)]) & mask(i)) != 0;
   }
   void set(std::int64_t i) {
-    if (i >= 0 && i < bits_) bytes_[static_cast<std::size_t>(i / 8)] = static_cast<char>(bytes_[static_cast<std::size_t>(i / 8)] | mask(i));
+    if (i >= 0 && i < bits_)
+      bytes_[static_cast<std::size_t>(i / 8)] = static_cast<char>(bytes_[static_cast<std::size_t>(i / 8)] | mask(i));
   }
   const std::string& bytes() const { return bytes_; }
 

@@ -33,9 +33,8 @@ std::string take(header_options& options, const char* name, std::string fallback
 
 }  // namespace
 
-built_request build_request(const parsed_url& url, const header_options& options,
-                            const cookie_store& cookies, unix_seconds now,
-                            boost::system::error_code& ec) {
+built_request build_request(const parsed_url& url, const header_options& options, const cookie_store& cookies,
+                            unix_seconds now, boost::system::error_code& ec) {
   const auto invalid = boost::system::errc::make_error_code(boost::system::errc::invalid_argument);
   built_request out;
   header_options rest = options;
@@ -58,9 +57,8 @@ built_request build_request(const parsed_url& url, const header_options& options
   const std::string body = take(rest, option::request_body, "");
   const std::string cookie = cookies.cookie_string(out.url, now);
 
-  if (breaks_request_line(method) || breaks_request_line(target) || breaks_request_line(version) ||
-      breaks_line(host) || breaks_line(accept) || breaks_line(user_agent) || breaks_line(connection) ||
-      breaks_line(cookie)) {
+  if (breaks_request_line(method) || breaks_request_line(target) || breaks_request_line(version) || breaks_line(host) ||
+      breaks_line(accept) || breaks_line(user_agent) || breaks_line(connection) || breaks_line(cookie)) {
     ec = invalid;
     return {};
   }

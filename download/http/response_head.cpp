@@ -42,7 +42,8 @@ bool names_token(std::string_view list, std::string_view token) {
 }
 
 void take_length(std::string_view text, std::int64_t& length) {
-  if (const auto value = asciitext::ParseDecimal(text, INT64_MAX)) length = std::max(length, static_cast<std::int64_t>(*value));
+  if (const auto value = asciitext::ParseDecimal(text, INT64_MAX))
+    length = std::max(length, static_cast<std::int64_t>(*value));
 }
 
 }  // namespace
@@ -103,7 +104,8 @@ boost::system::error_code parse_header_block(std::string_view block, response_he
       head.location = value;
     } else if (asciitext::EqualsIgnoringCase(name, "Content-Range")) {
       const auto slash = value.find('/');
-      if (slash != std::string::npos) take_length(asciitext::TrimBlanks(std::string_view(value).substr(slash + 1)), head.content_length);
+      if (slash != std::string::npos)
+        take_length(asciitext::TrimBlanks(std::string_view(value).substr(slash + 1)), head.content_length);
     } else if (asciitext::EqualsIgnoringCase(name, "Transfer-Encoding")) {
       head.chunked = asciitext::EqualsIgnoringCase(value, "chunked");
     } else if (asciitext::EqualsIgnoringCase(name, "Connection")) {

@@ -14,13 +14,13 @@ namespace httpdl {
 
 struct response_head {
   int status_code = 0;
-  header_options options;         // "_status_code", then each header in order of arrival
+  header_options options;  // "_status_code", then each header in order of arrival
   std::string content_type;
   std::int64_t content_length = -1;  // the largest of Content-Length and Content-Range's total
   std::int64_t body_length = -1;     // Content-Length alone: where this response's body ends
-  std::string location;           // as received; the stream makes it absolute
-  bool chunked = false;           // Transfer-Encoding: chunked
-  bool connection_close = false;  // the server's Connection names "close"
+  std::string location;              // as received; the stream makes it absolute
+  bool chunked = false;              // Transfer-Encoding: chunked
+  bool connection_close = false;     // the server's Connection names "close"
 };
 
 // One status line with its CR LF: "HTTP/" digits "." digits SP code SP reason CR LF.

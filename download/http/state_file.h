@@ -30,7 +30,7 @@ struct download_state {
   std::string requested_url;  // the address the download was started with; empty in older files
   std::int64_t piece_size = 0;
   std::int64_t piece_num = 0;
-  std::string bitfield;       // raw bytes
+  std::string bitfield;  // raw bytes
 };
 
 std::string encode_download_state(const download_state& state);

@@ -20,9 +20,9 @@ enum : unsigned {
   query = 0x20,
   fragment = 0x40,
 };
-inline constexpr unsigned all = 127;              // the full URL
-inline constexpr unsigned host_and_port = 12;     // the default "Host" value
-inline constexpr unsigned request_target = 112;   // path, query and fragment
+inline constexpr unsigned all = 127;             // the full URL
+inline constexpr unsigned host_and_port = 12;    // the default "Host" value
+inline constexpr unsigned request_target = 112;  // path, query and fragment
 }  // namespace url_part
 
 class parsed_url {

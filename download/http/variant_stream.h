@@ -46,8 +46,10 @@ class variant_stream {
   }
   template <typename Handler>
   void async_read_some(boost::asio::mutable_buffer buffer, Handler&& handler) {
-    if (tls_) tls_->async_read_some(buffer, std::forward<Handler>(handler));
-    else plain_.async_read_some(buffer, std::forward<Handler>(handler));
+    if (tls_)
+      tls_->async_read_some(buffer, std::forward<Handler>(handler));
+    else
+      plain_.async_read_some(buffer, std::forward<Handler>(handler));
   }
 
   std::size_t write(boost::asio::const_buffer buffer, boost::system::error_code& ec) {
@@ -55,8 +57,10 @@ class variant_stream {
   }
   template <typename Handler>
   void async_write(boost::asio::const_buffer buffer, Handler&& handler) {
-    if (tls_) boost::asio::async_write(*tls_, buffer, std::forward<Handler>(handler));
-    else boost::asio::async_write(plain_, buffer, std::forward<Handler>(handler));
+    if (tls_)
+      boost::asio::async_write(*tls_, buffer, std::forward<Handler>(handler));
+    else
+      boost::asio::async_write(plain_, buffer, std::forward<Handler>(handler));
   }
 
  private:

@@ -59,12 +59,13 @@ InstallerSignatureCheck CheckLayout(HANDLE file) {
   if (!GetFileSizeEx(file, &size)) return Refused(InstallerRefusal::kUnreadable, GetLastError());
   std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart, kPeHeadBytes)));
   DWORD read = 0;
-  if (!head.empty() && (!ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr) ||
-                        read != head.size())) {
+  if (!head.empty() &&
+      (!ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr) || read != head.size())) {
     return Refused(InstallerRefusal::kUnreadable, GetLastError());
   }
   const LARGE_INTEGER start = {};
-  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return Refused(InstallerRefusal::kUnreadable, GetLastError());
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+    return Refused(InstallerRefusal::kUnreadable, GetLastError());
   switch (ReadPeSignatureLayout(head, static_cast<std::uint64_t>(size.QuadPart))) {
     case PeSignatureLayout::kNotAProgram:
       return Refused(InstallerRefusal::kNotAProgram, static_cast<DWORD>(TRUST_E_SUBJECT_FORM_UNKNOWN));
@@ -149,9 +150,9 @@ InstallerSignatureCheck CheckSignature(HANDLE file, const std::wstring& path, st
   data.dwProvFlags = WTD_REVOCATION_CHECK_NONE | WTD_CACHE_ONLY_URL_RETRIEVAL;
   GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
   const LONG trust = WinVerifyTrust(nullptr, &action, &data);
-  const InstallerSignatureCheck check =
-      trust == ERROR_SUCCESS ? CheckSigner(data.hWVTStateData, pins)
-                             : Refused(RefusalOfTrustCode(trust), static_cast<DWORD>(trust));
+  const InstallerSignatureCheck check = trust == ERROR_SUCCESS
+                                            ? CheckSigner(data.hWVTStateData, pins)
+                                            : Refused(RefusalOfTrustCode(trust), static_cast<DWORD>(trust));
   data.dwStateAction = WTD_STATEACTION_CLOSE;
   WinVerifyTrust(nullptr, &action, &data);
   return check;
@@ -177,8 +178,7 @@ InstallerSignatureCheck VerifyInstaller(const std::wstring& path, std::span<cons
     LOG_INFOW(L"installer signature accepted: signer \"%s\"", check.signer.c_str());
   } else {
     LOG_INFOW(L"installer %s refused: %S (0x%08lx)%s%s", path.c_str(), DescribeInstallerRefusal(check.refusal),
-              static_cast<unsigned long>(check.code), check.signer.empty() ? L"" : L", signer ",
-              check.signer.c_str());
+              static_cast<unsigned long>(check.code), check.signer.empty() ? L"" : L", signer ", check.signer.c_str());
   }
   return check;
 }

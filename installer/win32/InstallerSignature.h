@@ -13,15 +13,15 @@
 
 enum class InstallerRefusal {
   kNone,
-  kUnreadable,            // the file cannot be opened or read (code: the system error)
+  kUnreadable,  // the file cannot be opened or read (code: the system error)
   kNotAProgram,
   kUnsigned,
   kBytesAfterSignature,
-  kChangedAfterSigning,   // the file's hash is not the one that was signed
+  kChangedAfterSigning,  // the file's hash is not the one that was signed
   kUntrustedAuthority,
   kNoCodeSigningUsage,
   kUnpinnedKey,
-  kSignatureRefused,      // any other refusal of the signature or its chain
+  kSignatureRefused,  // any other refusal of the signature or its chain
 };
 
 struct InstallerSignatureCheck {

@@ -26,8 +26,8 @@ bool FindProcess(const std::wstring& name, DWORD& processId) {
 }
 
 bool KillProcessById(DWORD processId) {
-  const DWORD access = PROCESS_TERMINATE | PROCESS_CREATE_THREAD | PROCESS_VM_OPERATION | PROCESS_VM_WRITE |
-                       PROCESS_QUERY_INFORMATION;
+  const DWORD access =
+      PROCESS_TERMINATE | PROCESS_CREATE_THREAD | PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION;
   HANDLE process = OpenProcess(access, FALSE, processId);
   if (!process) return false;
   const bool accepted = TerminateProcess(process, 0) != FALSE;

@@ -38,7 +38,8 @@ bool RunAsInteractiveUser(const std::wstring& file) {
   } else {
     const HRESULT result = run(file.c_str(), nullptr, kInteractiveUserTaskFlags);
     started = SUCCEEDED(result);
-    if (!started) LOG_INFO("LaunchProgram WdcRunTaskAsInteractiveUser failed, 0x%08lx", static_cast<unsigned long>(result));
+    if (!started)
+      LOG_INFO("LaunchProgram WdcRunTaskAsInteractiveUser failed, 0x%08lx", static_cast<unsigned long>(result));
   }
   FreeLibrary(library);
   return started;
@@ -52,8 +53,8 @@ bool LaunchProgram(const std::wstring& file, bool runAsAdministrator) {
 }
 
 bool OpenWithShell(HWND owner, const std::wstring& target) {
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(owner, L"Open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  const auto result =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(owner, L"Open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   // The shell reports success with values above 32.
   return result > 32;
 }

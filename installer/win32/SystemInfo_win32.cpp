@@ -56,8 +56,7 @@ std::wstring GetWindowsProductName() {
   wchar_t buffer[1024] = {};  // 2048 bytes
   DWORD size = sizeof(buffer) - sizeof(wchar_t);
   DWORD type = 0;
-  const LONG result =
-      RegQueryValueExW(key, L"ProductName", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  const LONG result = RegQueryValueExW(key, L"ProductName", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::wstring();
   return std::wstring(buffer, wcsnlen(buffer, size / sizeof(wchar_t)));
@@ -66,10 +65,9 @@ std::wstring GetWindowsProductName() {
 bool IsWindows64Bit() {
   using GetNativeSystemInfoFn = void(WINAPI*)(LPSYSTEM_INFO);
   HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  const auto getNativeSystemInfo =
-      kernel ? reinterpret_cast<GetNativeSystemInfoFn>(
-                   reinterpret_cast<void*>(GetProcAddress(kernel, "GetNativeSystemInfo")))
-             : nullptr;
+  const auto getNativeSystemInfo = kernel ? reinterpret_cast<GetNativeSystemInfoFn>(
+                                                reinterpret_cast<void*>(GetProcAddress(kernel, "GetNativeSystemInfo")))
+                                          : nullptr;
   if (!getNativeSystemInfo) return false;
   SYSTEM_INFO info = {};
   getNativeSystemInfo(&info);

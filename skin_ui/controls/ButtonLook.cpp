@@ -13,7 +13,8 @@ class LookBuilder {
   // True when the picture can be had; at alpha 0 it counts as drawn without being listed.
   bool Draw(ButtonPicture picture, uint8_t alpha = 255) {
     if (!Has(picture)) return false;
-    if (alpha != 0 && look_.count < ButtonLook::kMaxDraws) look_.draws[look_.count++] = ButtonPictureDraw{picture, alpha};
+    if (alpha != 0 && look_.count < ButtonLook::kMaxDraws)
+      look_.draws[look_.count++] = ButtonPictureDraw{picture, alpha};
     return true;
   }
 
@@ -71,8 +72,8 @@ ButtonLook ChooseButtonLook(const ButtonLookInput& input) {
 ButtonLook ChooseOptionLook(ButtonLookInput input) {
   if (input.state & kButtonSelected) {
     LookBuilder b(input);
-    const bool drawn = ((input.state & kButtonHot) && b.Draw(ButtonPicture::kSelectedHot)) ||
-                       b.Draw(ButtonPicture::kSelected);
+    const bool drawn =
+        ((input.state & kButtonHot) && b.Draw(ButtonPicture::kSelectedHot)) || b.Draw(ButtonPicture::kSelected);
     if (drawn || input.selectedColor) {
       b.Look().fillSelectedColor = !drawn;
       b.Draw(ButtonPicture::kFore);

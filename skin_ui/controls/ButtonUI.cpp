@@ -68,7 +68,8 @@ void* CButtonUI::GetInterface(const wchar_t* name) {
 }
 
 uint32_t CButtonUI::GetControlTraits() const {
-  return (IsKeyboardEnabled() ? uint32_t{kControlTraitTabStop} : 0u) | (IsEnabled() ? uint32_t{kControlTraitSetCursor} : 0u);
+  return (IsKeyboardEnabled() ? uint32_t{kControlTraitTabStop} : 0u) |
+         (IsEnabled() ? uint32_t{kControlTraitSetCursor} : 0u);
 }
 
 bool CButtonUI::Activate() {

@@ -27,9 +27,7 @@ void* CEditUI::GetInterface(const wchar_t* name) {
   return CLabelUI::GetInterface(name);
 }
 
-uint32_t CEditUI::GetControlTraits() const {
-  return IsEnabled() ? kControlTraitTabStop | kControlTraitSetCursor : 0;
-}
+uint32_t CEditUI::GetControlTraits() const { return IsEnabled() ? kControlTraitTabStop | kControlTraitSetCursor : 0; }
 
 void CEditUI::SetText(const wchar_t* text) {
   CLabelUI::SetText(text);
@@ -228,8 +226,8 @@ void CEditUI::PaintText(NativeDC dc) {
   if (!manager_) return;
   const UIColor color = AdjustedColor(IsEnabled() ? textColor_ : disabledTextColor_);
   if (!text_.IsEmpty()) {
-    const std::wstring shown = password_ ? std::wstring(static_cast<size_t>(text_.GetLength()), passwordChar_)
-                                         : std::wstring(text_.GetData());
+    const std::wstring shown =
+        password_ ? std::wstring(static_cast<size_t>(text_.GetLength()), passwordChar_) : std::wstring(text_.GetData());
     UIRect rect = TextRect();
     CSkinRenderer::DrawPlainText(dc, *manager_, rect, shown.c_str(), color, font_, textStyle_ | kTextSingleLine);
   }

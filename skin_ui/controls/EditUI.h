@@ -1,7 +1,7 @@
 #pragma once
 // A single-line text box (markup "Edit"): a label that paints its text (as asterisks for a
-// password), border and state picture itself and, while it has the focus, opens a native edit field (EditField.h) exactly over its text
-// area for the typing. The field reports every change back ("textchanged"), Enter as "return",
+// password), border and state picture itself and, while it has the focus, opens a native edit field (EditField.h)
+// exactly over its text area for the typing. The field reports every change back ("textchanged"), Enter as "return",
 // and closes when it loses the keyboard focus.
 
 #include <cstdint>

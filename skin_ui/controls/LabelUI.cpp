@@ -10,9 +10,7 @@ namespace SkinUI {
 
 namespace {
 
-void SetAlign(CLabelUI& label, const wchar_t* value) {
-  label.SetTextStyle(StyleForAlign(label.GetTextStyle(), value));
-}
+void SetAlign(CLabelUI& label, const wchar_t* value) { label.SetTextStyle(StyleForAlign(label.GetTextStyle(), value)); }
 
 void SetVAlign(CLabelUI& label, const wchar_t* value) {
   label.SetTextStyle(StyleForVAlign(label.GetTextStyle(), value));
@@ -127,18 +125,18 @@ UISize CLabelUI::MeasureSize(UISize available) {
   if (!manager_) return estimate_ = size;
   const UIRect& pad = textPadding_;
   if (!IsMultiLine()) {
-    if (size.cy == 0)
-      size.cy = Saturate(int64_t{pad.top} + manager_->GetFontMetrics(font_).height + pad.bottom + 8);
+    if (size.cy == 0) size.cy = Saturate(int64_t{pad.top} + manager_->GetFontMetrics(font_).height + pad.bottom + 8);
     if (size.cx == 0) {
-      const UIRect measured = CSkinRenderer::MeasureText(*manager_, UIRect{0, 0, 9999, size.cy}, text_, font_,
-                                                         (textStyle_ & ~(kTextCenter | kTextRight)) | kTextCalcRect,
-                                                         showHtml_);
+      const UIRect measured =
+          CSkinRenderer::MeasureText(*manager_, UIRect{0, 0, 9999, size.cy}, text_, font_,
+                                     (textStyle_ & ~(kTextCenter | kTextRight)) | kTextCalcRect, showHtml_);
       size.cx = Saturate(int64_t{pad.left} + pad.right + measured.Width());
     }
   } else {
     if (size.cx == 0) size.cx = available.cx;
-    const UIRect measured = CSkinRenderer::MeasureText(*manager_, UIRect{pad.left, 0, Saturate(int64_t{size.cx} - pad.right), 9999},
-                                                       text_, font_, textStyle_ | kTextCalcRect, showHtml_);
+    const UIRect measured =
+        CSkinRenderer::MeasureText(*manager_, UIRect{pad.left, 0, Saturate(int64_t{size.cx} - pad.right), 9999}, text_,
+                                   font_, textStyle_ | kTextCalcRect, showHtml_);
     size.cy = Saturate(int64_t{pad.top} + pad.bottom + measured.Height());
   }
   return estimate_ = size;

@@ -15,10 +15,11 @@ namespace SkinUI {
 namespace {
 
 constexpr uint32_t kServicesChanged = 0x0300;  // the services' change notification
-constexpr uintptr_t kCaretTimer = 20;           // the drawn caret of layered windows
+constexpr uintptr_t kCaretTimer = 20;          // the drawn caret of layered windows
 
 bool IsEnter(uint32_t message, uintptr_t wParam) {
-  return (message == kMsgKeyDown && wParam == kKeyReturn) || (message == kMsgChar && (wParam == L'\r' || wParam == L'\n'));
+  return (message == kMsgKeyDown && wParam == kKeyReturn) ||
+         (message == kMsgChar && (wParam == L'\r' || wParam == L'\n'));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI {
   bool rich_ = true;
   bool readOnly_ = false;
   bool initialised_ = false;
-  bool drawsCaret_ = false;   // a layered window: the caret blinks by timer 20 and is drawn here
+  bool drawsCaret_ = false;  // a layered window: the caret blinks by timer 20 and is drawn here
   bool caretShown_ = true;
   int font_ = -1;
   UIColor textColor_ = 0;

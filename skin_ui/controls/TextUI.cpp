@@ -18,7 +18,9 @@ void* CTextUI::GetInterface(const wchar_t* name) {
   return CLabelUI::GetInterface(name);
 }
 
-uint32_t CTextUI::GetControlTraits() const { return IsEnabled() && linkCount_ > 0 ? uint32_t{kControlTraitSetCursor} : 0u; }
+uint32_t CTextUI::GetControlTraits() const {
+  return IsEnabled() && linkCount_ > 0 ? uint32_t{kControlTraitSetCursor} : 0u;
+}
 
 const CUIString* CTextUI::GetLinkTarget(int index) const {
   return index >= 0 && index < linkCount_ ? &targets_[index] : nullptr;

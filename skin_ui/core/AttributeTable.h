@@ -27,8 +27,7 @@ struct UIAttribute {
 // Applies the entry named `name`; false when the table has none (the value is then the
 // caller's to handle).
 template <class Target, size_t N>
-bool ApplyAttribute(const UIAttribute<Target> (&table)[N], Target& target, const wchar_t* name,
-                    const wchar_t* value) {
+bool ApplyAttribute(const UIAttribute<Target> (&table)[N], Target& target, const wchar_t* name, const wchar_t* value) {
   if (!name || !value) return false;
   for (const UIAttribute<Target>& entry : table) {
     const bool match = entry.anyCase ? CUIString(name).CompareNoCase(entry.name) == 0 : wcscmp(name, entry.name) == 0;

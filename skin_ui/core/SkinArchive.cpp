@@ -88,8 +88,8 @@ bool ReadFromArchive(ArchiveHandle archive, const wchar_t* fileName, std::string
     return false;
   }
   bytes.resize(static_cast<size_t>(entry.uncompressedSize));
-  const uint32_t result = InflateEntry(archive, index, bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                       kArchiveSourceMemory);
+  const uint32_t result =
+      InflateEntry(archive, index, bytes.data(), static_cast<uint32_t>(bytes.size()), kArchiveSourceMemory);
   if (result != kArchiveOk && result != kArchiveMoreData) {
     error = L"Could not unzip file";
     return false;

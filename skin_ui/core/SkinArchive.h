@@ -36,8 +36,7 @@ const std::wstring& GetSkinArchiveName();
 // opening file", "File is empty", "File too large", "Could not read file", "Error opening zip
 // file", "Could not find ziped file", "Could not unzip file"). Pictures pass a limit of their
 // own instead of the 4 MiB of a skin file.
-bool ReadSkinFile(const wchar_t* fileName, std::string& bytes, std::wstring& error,
-                  uint64_t limit = kMaxSkinFileBytes);
+bool ReadSkinFile(const wchar_t* fileName, std::string& bytes, std::wstring& error, uint64_t limit = kMaxSkinFileBytes);
 
 // Reads a file by its own path, with the same reasons for failing.
 bool ReadLocalFile(const wchar_t* path, std::string& bytes, std::wstring& error, uint64_t limit);

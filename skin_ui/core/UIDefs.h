@@ -8,11 +8,11 @@
 
 namespace SkinUI {
 
-using UIColor = uint32_t;        // 0xAARRGGBB, alpha in the top byte
-using NativeWindow = void*;      // HWND in the Windows build
-using NativeFont = void*;        // HFONT in the Windows build
-using NativeDC = void*;          // HDC in the Windows build
-using NativeBitmap = void*;      // HBITMAP in the Windows build
+using UIColor = uint32_t;    // 0xAARRGGBB, alpha in the top byte
+using NativeWindow = void*;  // HWND in the Windows build
+using NativeFont = void*;    // HFONT in the Windows build
+using NativeDC = void*;      // HDC in the Windows build
+using NativeBitmap = void*;  // HBITMAP in the Windows build
 
 // Pixel arithmetic is done in 64 bits and stored saturated, so no skin value can overflow it.
 inline int32_t Saturate(int64_t value) {

@@ -296,8 +296,8 @@ class LayoutEngine {
     MarkupRun run;
     run.isImage = true;
     run.image = image;
-    run.imageSource = UIRect{Saturate(int64_t{frame} * frameWidth), 0, Saturate(int64_t{frame + 1} * frameWidth),
-                             size.cy};
+    run.imageSource =
+        UIRect{Saturate(int64_t{frame} * frameWidth), 0, Saturate(int64_t{frame + 1} * frameWidth), size.cy};
     AddRun(std::move(run), frameWidth, size.cy);
   }
 
@@ -415,8 +415,8 @@ class LayoutEngine {
           const OpenLink link = links_.back();
           links_.pop_back();
           closed_.push_back(ClosedLink{link.firstRun, out_.runs.size()});
-          out_.links.push_back(MarkupLink{UIRect{Saturate(x_), Saturate(lineTop_), Saturate(x_), Saturate(lineTop_)},
-                                          link.target});
+          out_.links.push_back(
+              MarkupLink{UIRect{Saturate(x_), Saturate(lineTop_), Saturate(x_), Saturate(lineTop_)}, link.target});
           PopColor();
           if (link.pushedFont) PopFont();
         }

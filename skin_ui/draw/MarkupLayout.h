@@ -44,8 +44,8 @@ enum class MarkupVAlign { kBottom, kTop, kCenter };
 
 // One piece to draw: a run of text in one font and colour, or a picture (a frame of it).
 struct MarkupRun {
-  UIRect box;                 // where it is drawn
-  int32_t lineTop = 0;        // its line, for link rectangles
+  UIRect box;           // where it is drawn
+  int32_t lineTop = 0;  // its line, for link rectangles
   int32_t lineBottom = 0;
   MarkupVAlign valign = MarkupVAlign::kBottom;
   bool isImage = false;

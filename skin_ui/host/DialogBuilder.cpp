@@ -21,8 +21,7 @@ namespace {
 bool NameIs(const wchar_t* name, const wchar_t* expected) { return CUIString(name).CompareNoCase(expected) == 0; }
 
 bool IsResourceElement(const wchar_t* name) {
-  return NameIs(name, L"Image") || NameIs(name, L"Font") || NameIs(name, L"Default") ||
-         NameIs(name, L"MultiLanguage");
+  return NameIs(name, L"Image") || NameIs(name, L"Font") || NameIs(name, L"Default") || NameIs(name, L"MultiLanguage");
 }
 
 const wchar_t* Attribute(const CXmlNode& node, const wchar_t* name) { return node.GetAttributeValue(name); }

@@ -80,8 +80,8 @@ CrossPlacement PlacementOf(int align, int centerValue, int trailValue) {
 // Places the visible children of a box layout inside its client area `rc`: children that measure
 // a main length keep it, the others share what is left, the last of them taking the remainder of
 // the integer division.
-void LayOutBox(CContainerUI& box, const CUIPtrArray& items, const UIRect& rc, int64_t childPadding,
-               const BoxAxis& axis, CrossPlacement placement) {
+void LayOutBox(CContainerUI& box, const CUIPtrArray& items, const UIRect& rc, int64_t childPadding, const BoxAxis& axis,
+               CrossPlacement placement) {
   if (items.IsEmpty()) return;
   const int64_t mainSpace = axis.MainLength(rc);
   const int64_t crossSpace = axis.CrossLength(rc);
@@ -130,8 +130,8 @@ void LayOutBox(CContainerUI& box, const CUIPtrArray& items, const UIRect& rc, in
     if (counted > 1) remainingFixed -= childPadding;
     const int64_t crossRoom = crossSpace - axis.CrossLead(p) - axis.CrossTrail(p);
     const int64_t limitCross = axis.LimitCross(child);
-    const UISize size = child->MeasureSize(axis.MakeSize(std::min<int64_t>(remaining, axis.LimitMain(child)),
-                                                         std::min<int64_t>(crossRoom, limitCross)));
+    const UISize size = child->MeasureSize(
+        axis.MakeSize(std::min<int64_t>(remaining, axis.LimitMain(child)), std::min<int64_t>(crossRoom, limitCross)));
     int64_t length;
     if ((axis.StretchesUnfixed() && axis.FixedMain(child) == 0) || axis.Main(size) == 0) {
       ++adjusted;
@@ -425,10 +425,8 @@ using attr::Set;
 constexpr UIAttribute<CContainerUI> kContainerAttributes[] = {
     {L"inset", Set<&CContainerUI::SetInset, attr::Rect>},
     {L"childpadding", Set<&CContainerUI::SetChildPadding, attr::Number>},
-    {L"childalign",
-     [](CContainerUI& box, const wchar_t* value) {
-       SetAlign(box, value, kChildAlignWords, &CContainerUI::SetChildAlign);
-     }},
+    {L"childalign", [](CContainerUI& box,
+                       const wchar_t* value) { SetAlign(box, value, kChildAlignWords, &CContainerUI::SetChildAlign); }},
     {L"childvalign",
      [](CContainerUI& box, const wchar_t* value) {
        SetAlign(box, value, kChildVAlignWords, &CContainerUI::SetChildVAlign);

@@ -58,9 +58,7 @@ void CControlUI::SetName(const wchar_t* name) {
   if (manager_) manager_->RenameControl(this, old, name_);
 }
 
-void* CControlUI::GetInterface(const wchar_t* name) {
-  return name && wcscmp(name, L"Control") == 0 ? this : nullptr;
-}
+void* CControlUI::GetInterface(const wchar_t* name) { return name && wcscmp(name, L"Control") == 0 ? this : nullptr; }
 
 bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
 
@@ -497,7 +495,8 @@ bool CControlUI::Paint(NativeDC dc, const UIRect& dirty, CControlUI* stop) {
 
 bool CControlUI::PaintControl(NativeDC dc, const UIRect&, CControlUI*) {
   std::optional<CRenderClip> round;
-  if (borderRound_.cx != 0 || borderRound_.cy != 0) round.emplace(dc, paintRect_, item_, borderRound_.cx, borderRound_.cy);
+  if (borderRound_.cx != 0 || borderRound_.cy != 0)
+    round.emplace(dc, paintRect_, item_, borderRound_.cx, borderRound_.cy);
   PaintBackColor(dc);
   PaintBackImage(dc);
   PaintStateImage(dc);

@@ -33,7 +33,7 @@ struct UIImageInfo {
   int32_t width = 0;
   int32_t height = 0;
   bool hasAlpha = false;
-  bool useAdjustment = false;       // loaded for colour adjustment (`hsl`)
+  bool useAdjustment = false;        // loaded for colour adjustment (`hsl`)
   std::vector<uint32_t> unadjusted;  // the pixels as loaded, when adjusted
   CUIString resourceType;
   UIColor mask = 0;

@@ -15,8 +15,8 @@ namespace {
 
 // The mouse message's key-state word as event bits; Alt is not in it and is read from the keys.
 uint16_t MouseKeyState(uintptr_t keys) {
-  uint16_t state = static_cast<uint16_t>(keys & (kKeyStateLButton | kKeyStateRButton | kKeyStateShift |
-                                                 kKeyStateControl));
+  uint16_t state =
+      static_cast<uint16_t>(keys & (kKeyStateLButton | kKeyStateRButton | kKeyStateShift | kKeyStateControl));
   if (native::IsKeyDown(kKeyAlt)) state |= kKeyStateAlt;
   return state;
 }

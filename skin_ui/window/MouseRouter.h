@@ -63,8 +63,8 @@ class UIMouseRouter {
   CControlUI* hover_ = nullptr;
   CControlUI* click_ = nullptr;
   bool captured_ = false;
-  bool tracking_ = false;     // the system will post a leave
-  bool hoverAsked_ = false;   // ... and a hover after a rest
+  bool tracking_ = false;    // the system will post a leave
+  bool hoverAsked_ = false;  // ... and a hover after a rest
   uint32_t hoverTime_ = 1000;
   std::vector<CControlUI*> mouseLeaveNeeded_;
 };

@@ -73,28 +73,28 @@ class CNotifyPump {
 //     UI_ON_NOTIFY(L"click", L"okbtn", &CMyWnd::OnOk)          // void OnOk(UINotify&)
 //     UI_ON_NOTIFY_PARAMS(L"tabselect", L"", &CMyWnd::OnTab)   // void OnTab(uintptr_t, uintptr_t)
 //   UI_END_MESSAGE_MAP()
-#define UI_DECLARE_MESSAGE_MAP()                                   \
- public:                                                           \
-  static const ::SkinUI::UIMessageMap* StaticMessageMap();         \
-  const ::SkinUI::UIMessageMap* GetMessageMap() const override;    \
-                                                                   \
+#define UI_DECLARE_MESSAGE_MAP()                                \
+ public:                                                        \
+  static const ::SkinUI::UIMessageMap* StaticMessageMap();      \
+  const ::SkinUI::UIMessageMap* GetMessageMap() const override; \
+                                                                \
  private:
 
-#define UI_BEGIN_MESSAGE_MAP(Class, Base)                                                          \
-  const ::SkinUI::UIMessageMap* Class::GetMessageMap() const { return StaticMessageMap(); }        \
-  const ::SkinUI::UIMessageMap* Class::StaticMessageMap() {                                        \
-    static const ::SkinUI::UIMessageMap* const base = ::SkinUI::detail::BaseMessageMap<Base>();    \
+#define UI_BEGIN_MESSAGE_MAP(Class, Base)                                                       \
+  const ::SkinUI::UIMessageMap* Class::GetMessageMap() const { return StaticMessageMap(); }     \
+  const ::SkinUI::UIMessageMap* Class::StaticMessageMap() {                                     \
+    static const ::SkinUI::UIMessageMap* const base = ::SkinUI::detail::BaseMessageMap<Base>(); \
     static const ::SkinUI::UIMessageMapEntry entries[] = {
 #define UI_ON_NOTIFY(type, name, handler) \
   {type, name, ::SkinUI::kSigNotify, nullptr, static_cast<::SkinUI::UINotifyHandler>(handler)},
 #define UI_ON_NOTIFY_PARAMS(type, name, handler) \
   {type, name, ::SkinUI::kSigParams, static_cast<::SkinUI::UIParamsHandler>(handler), nullptr},
-#define UI_END_MESSAGE_MAP()                                     \
-  {nullptr, nullptr, ::SkinUI::kSigEnd, nullptr, nullptr}        \
-  }                                                              \
-  ;                                                              \
-  static const ::SkinUI::UIMessageMap map{base, entries};        \
-  return &map;                                                   \
+#define UI_END_MESSAGE_MAP()                                \
+  { nullptr, nullptr, ::SkinUI::kSigEnd, nullptr, nullptr } \
+  }                                                         \
+  ;                                                         \
+  static const ::SkinUI::UIMessageMap map{base, entries};   \
+  return &map;                                              \
   }
 
 namespace detail {

@@ -46,8 +46,8 @@ class CSkinRenderer {
   static void DrawLine(NativeDC dc, const UIRect& line, int32_t width, UIColor color, int32_t penStyle = 0);
   // Outlines drawn inside the rectangle.
   static void DrawRect(NativeDC dc, const UIRect& rect, int32_t width, UIColor color, int32_t penStyle = 0);
-  static void DrawRoundRect(NativeDC dc, const UIRect& rect, int32_t width, int32_t ellipseWidth,
-                            int32_t ellipseHeight, UIColor color, int32_t penStyle = 0);
+  static void DrawRoundRect(NativeDC dc, const UIRect& rect, int32_t width, int32_t ellipseWidth, int32_t ellipseHeight,
+                            UIColor color, int32_t penStyle = 0);
 
   // The picture of `info` in the control rectangle `item`, as far as it meets `dirty`; false
   // when there is nothing to draw (no description, or a picture that cannot be had).
@@ -76,8 +76,7 @@ class CSkinRenderer {
 
   // What the window shows in `rect` beneath `control` (painted up to it), with `color` blended
   // over it: a bitmap of the rectangle's size that the caller deletes. Null when it cannot be made.
-  static NativeBitmap CaptureBitmap(CWindowManagerUI& manager, const UIRect& rect, CControlUI* control,
-                                    UIColor color);
+  static NativeBitmap CaptureBitmap(CWindowManagerUI& manager, const UIRect& rect, CControlUI* control, UIColor color);
 };
 
 // A clip for the lifetime of the object; the previous clip comes back afterwards.

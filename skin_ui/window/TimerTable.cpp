@@ -11,8 +11,8 @@ uintptr_t UITimerTable::NextNativeId() {
   // timers never share a native id.
   for (int tries = 0; tries < 255; ++tries) {
     lastNativeId_ = (lastNativeId_ + 1) % 255;
-    const bool used = std::any_of(timers_.begin(), timers_.end(),
-                                  [this](const Timer& t) { return t.nativeId == lastNativeId_; });
+    const bool used =
+        std::any_of(timers_.begin(), timers_.end(), [this](const Timer& t) { return t.nativeId == lastNativeId_; });
     if (lastNativeId_ != 0 && !used) return lastNativeId_;
   }
   return 0;
@@ -20,9 +20,8 @@ uintptr_t UITimerTable::NextNativeId() {
 
 bool UITimerTable::Set(CControlUI* control, NativeWindow window, uint32_t id, uint32_t ms) {
   if (!control) return false;
-  auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) {
-    return t.control == control && t.window == window && t.id == id;
-  });
+  auto it = std::find_if(timers_.begin(), timers_.end(),
+                         [&](const Timer& t) { return t.control == control && t.window == window && t.id == id; });
   if (it != timers_.end()) {
     if (!it->killed || !native::SetTimer(window, it->nativeId, ms)) return false;
     it->killed = false;

@@ -473,8 +473,7 @@ bool CWindowManagerUI::TranslateWindowMessage(const UIMessage& msg) {
   if (!native::IsChildStyle(msg.window)) {
     for (CWindowManagerUI* manager : managers) {
       intptr_t result = 0;
-      if (manager->window_ == msg.window)
-        return manager->PreFilterMessage(msg.message, msg.wParam, msg.lParam, result);
+      if (manager->window_ == msg.window) return manager->PreFilterMessage(msg.message, msg.wParam, msg.lParam, result);
     }
     return false;
   }

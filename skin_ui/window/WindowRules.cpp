@@ -9,21 +9,21 @@ namespace {
 // Pressing these starts their own action, so they stay clickable inside the caption band.
 bool IsClickable(const wchar_t* controlClass) {
   const CUIString name(controlClass);
-  return name.CompareNoCase(L"Button") == 0 || name.CompareNoCase(L"Option") == 0 ||
-         name.CompareNoCase(L"Text") == 0;
+  return name.CompareNoCase(L"Button") == 0 || name.CompareNoCase(L"Option") == 0 || name.CompareNoCase(L"Text") == 0;
 }
 
 }  // namespace
 
-int ClassifyHitTest(UIPoint point, const UIRect& client, const UIRect& sizeBox, const UIRect& caption,
-                    bool maximized, const wchar_t* controlClass) {
+int ClassifyHitTest(UIPoint point, const UIRect& client, const UIRect& sizeBox, const UIRect& caption, bool maximized,
+                    const wchar_t* controlClass) {
   const int64_t x = point.x;
   const int64_t y = point.y;
   if (!maximized) {
     const bool left = x < int64_t{client.left} + sizeBox.left;
     const bool right = x > int64_t{client.right} - sizeBox.right;
     if (y < int64_t{client.top} + sizeBox.top) return left ? kHitTopLeft : right ? kHitTopRight : kHitTop;
-    if (y > int64_t{client.bottom} - sizeBox.bottom) return left ? kHitBottomLeft : right ? kHitBottomRight : kHitBottom;
+    if (y > int64_t{client.bottom} - sizeBox.bottom)
+      return left ? kHitBottomLeft : right ? kHitBottomRight : kHitBottom;
     if (left) return kHitLeft;
     if (right) return kHitRight;
   }

@@ -14,8 +14,8 @@ namespace SkinUI {
 // `caption` the caption band (left and right inset from the client edges, top and bottom as y
 // coordinates); `controlClass` is the class of the control under the point (null for none).
 // Resize borders count only when the window is not maximised.
-int ClassifyHitTest(UIPoint point, const UIRect& client, const UIRect& sizeBox, const UIRect& caption,
-                    bool maximized, const wchar_t* controlClass);
+int ClassifyHitTest(UIPoint point, const UIRect& client, const UIRect& sizeBox, const UIRect& caption, bool maximized,
+                    const wchar_t* controlClass);
 
 // The top-left corner that centres a window of `size` on `around` (the owner's rectangle, or
 // the work area), kept inside the work area.

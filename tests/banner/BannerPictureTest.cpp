@@ -72,9 +72,7 @@ TEST(BannerPictureTest, ShowCheckLogsEachRefusedFileOnce) {
   for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(check.MayShow(path));
   std::vector<std::string> refusals = Refusals(log);
   ASSERT_EQ(refusals.size(), 1u) << log.Text();
-  EXPECT_NE(refusals[0].find("pr_1.png]: picture could not be decoded"),
-            std::string::npos)
-      << refusals[0];
+  EXPECT_NE(refusals[0].find("pr_1.png]: picture could not be decoded"), std::string::npos) << refusals[0];
 
   testsupport::WriteFileBytes(path, good);
   EXPECT_TRUE(check.MayShow(path));

@@ -19,12 +19,9 @@ TEST(Encoding, StrictDecodeRejectsMalformedUtf8) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"lone continuation byte", "a\x80"},
-      {"overlong slash", "\xC0\xAF"},
-      {"overlong three-byte", "\xE0\x80\xAF"},
-      {"encoded surrogate", "\xED\xA0\x80"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80"},
-      {"truncated at the end", "ok\xE4\xB8"},
+      {"lone continuation byte", "a\x80"},     {"overlong slash", "\xC0\xAF"},
+      {"overlong three-byte", "\xE0\x80\xAF"}, {"encoded surrogate", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},  {"truncated at the end", "ok\xE4\xB8"},
       {"invalid lead byte", "\xFF"},
   };
   for (const auto& c : cases) {
@@ -39,7 +36,9 @@ TEST(Encoding, LossyDecodeReplacesInvalidBytes) {
 #ifndef _WIN32
   // The native decoder starts the next character at the byte that broke a sequence (the
   // Windows build takes whatever the system converter does).
-  EXPECT_EQ(encoding::Utf8ToWide("a\xE4" "b"), L"a\uFFFDb");
+  EXPECT_EQ(encoding::Utf8ToWide("a\xE4"
+                                 "b"),
+            L"a\uFFFDb");
 #endif
 }
 
@@ -69,7 +68,11 @@ TEST(Encoding, Utf16LittleEndianBothWays) {
   EXPECT_EQ(bytes, std::string("K\0=\0\xE9\0\x2D\x4E\x3D\xD8\x00\xDE", 12));
   EXPECT_EQ(encoding::Utf16LeToWide(bytes), text);
   // A lone surrogate and an odd trailing byte.
-  EXPECT_EQ(encoding::Utf16LeToWide(std::string("\x00\xD8" "a\0" "z", 5)), L"\uFFFDa");
+  EXPECT_EQ(encoding::Utf16LeToWide(std::string("\x00\xD8"
+                                                "a\0"
+                                                "z",
+                                                5)),
+            L"\uFFFDa");
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST(ConfigRules, EntryNamesThatLeaveTheTargetAreUnsafe) {
   for (const wchar_t* name : {L"language.ini", L"English/text.ini", L"English/", L"a..b/c", L"..x"}) {
     EXPECT_TRUE(IsSafeEntryName(name)) << name;
   }
-  for (const wchar_t* name : {L"../evil.dll", L"a/../../evil", L"English/..", L"/etc/x", L"\\windows\\x",
-                              L"C:/x", L"C:x", L"a\\..\\..\\b", L"file.txt:stream", L""}) {
+  for (const wchar_t* name : {L"../evil.dll", L"a/../../evil", L"English/..", L"/etc/x", L"\\windows\\x", L"C:/x",
+                              L"C:x", L"a\\..\\..\\b", L"file.txt:stream", L""}) {
     EXPECT_FALSE(IsSafeEntryName(name)) << name;
   }
 }

@@ -18,15 +18,33 @@
 
 namespace {
 
-const wchar_t* const kLanguages[] = {L"Arabic", L"Chinese", L"ChineseTW", L"Dutch",    L"English",
-                                     L"French", L"German",  L"Italian",   L"Japanese", L"Korean",
-                                     L"Portuguese", L"Spanish", L"Swedish", L"Thai"};
-const wchar_t* const kTextKeys[] = {
-    L"STR_INSTALL",      L"STR_BROWSE",         L"STR_LISENCE",       L"STR_CUSTOMIZE_INSTALL", L"STR_INSTALL_PATH",
-    L"STR_SELECT_FOLDER", L"STR_STORAGE",       L"STR_PATH_INVALID",  L"STR_INSTALLING",        L"STR_HIDE",
-    L"STR_MESSAGEBOX_TITLE", L"STR_NETWORK_ERROR", L"STR_OPERATE_TIP", L"STR_SOFT_RUN",         L"STR_CLOSE_TIP1",
-    L"STR_CLOSE_TIP2",   L"STR_START",          L"STR_MB",            L"STR_MSB_Title",         L"STR_BTN_STOP_Text",
-    L"STR_MSG_Context",  L"STR_MSG_BtnYesText", L"STR_MSG_BtnNoText", L"STR_INSTALLER_START_FAILED"};
+const wchar_t* const kLanguages[] = {L"Arabic",     L"Chinese", L"ChineseTW", L"Dutch",    L"English",
+                                     L"French",     L"German",  L"Italian",   L"Japanese", L"Korean",
+                                     L"Portuguese", L"Spanish", L"Swedish",   L"Thai"};
+const wchar_t* const kTextKeys[] = {L"STR_INSTALL",
+                                    L"STR_BROWSE",
+                                    L"STR_LISENCE",
+                                    L"STR_CUSTOMIZE_INSTALL",
+                                    L"STR_INSTALL_PATH",
+                                    L"STR_SELECT_FOLDER",
+                                    L"STR_STORAGE",
+                                    L"STR_PATH_INVALID",
+                                    L"STR_INSTALLING",
+                                    L"STR_HIDE",
+                                    L"STR_MESSAGEBOX_TITLE",
+                                    L"STR_NETWORK_ERROR",
+                                    L"STR_OPERATE_TIP",
+                                    L"STR_SOFT_RUN",
+                                    L"STR_CLOSE_TIP1",
+                                    L"STR_CLOSE_TIP2",
+                                    L"STR_START",
+                                    L"STR_MB",
+                                    L"STR_MSB_Title",
+                                    L"STR_BTN_STOP_Text",
+                                    L"STR_MSG_Context",
+                                    L"STR_MSG_BtnYesText",
+                                    L"STR_MSG_BtnNoText",
+                                    L"STR_INSTALLER_START_FAILED"};
 const wchar_t* const kAddressKeys[] = {L"STR_DOWN_URL", L"STR_DOWN_URL_X64", L"STR_DOWN_URLEX", L"STR_LICENCE_URL",
                                        L"STR_INSTALL_URL"};
 
@@ -34,8 +52,8 @@ const wchar_t* const kAddressKeys[] = {L"STR_DOWN_URL", L"STR_DOWN_URL_X64", L"S
 std::string EmbeddedArchive(const std::wstring& deployment) {
 #ifdef _WIN32
   // Read from the setup executable itself.
-  const std::wstring exe = testsupport::BuildBinFolder() +
-                           (deployment == L"local" ? L"VandrelSetup-local.exe" : L"VandrelSetup.exe");
+  const std::wstring exe =
+      testsupport::BuildBinFolder() + (deployment == L"local" ? L"VandrelSetup-local.exe" : L"VandrelSetup.exe");
   HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return std::string();
   HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(IDR_CONFIG_ARCHIVE), RT_RCDATA);
@@ -132,6 +150,8 @@ TEST_P(EmbeddedConfigTest, EveryLanguageHasEveryKeyInTheRightEncoding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deployments, EmbeddedConfigTest, ::testing::Values(L"product", L"local"),
-                         [](const auto& info) { return std::string(info.param == std::wstring(L"local") ? "local" : "product"); });
+                         [](const auto& info) {
+                           return std::string(info.param == std::wstring(L"local") ? "local" : "product");
+                         });
 
 }  // namespace

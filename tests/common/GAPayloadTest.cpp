@@ -35,7 +35,9 @@ TEST(GAPayload, ReportBodyIsThePrettyPrintedObjectInMemberOrder) {
 TEST(GAPayload, TextIsEscapedAsJsonRequiresAndOtherwisePassesAsUtf8) {
   const std::string category = ToGAReportText(L"Quote\" Back\\ Tab\t Line\n \u00e9");
   const std::string body = BuildGAReportJson(MakeGAPayload("", "E", category));
-  EXPECT_NE(body.find(R"("event_category": "Quote\" Back\\ Tab\t Line\n )" "\xC3\xA9\""), std::string::npos)
+  EXPECT_NE(body.find(R"("event_category": "Quote\" Back\\ Tab\t Line\n )"
+                      "\xC3\xA9\""),
+            std::string::npos)
       << body;
   // An empty identifier is no error: the report carries empty strings.
   rapidjson::Document parsed;
@@ -80,8 +82,8 @@ TEST(GAClientId, OnlyLettersDigitsAndHyphensAreKept) {
   for (const wchar_t* valid : {L"00ABCDEF-BEEF-cafe-AB0C-DEF001234567", L"a", L"-", L"Z9-z0"}) {
     EXPECT_TRUE(IsValidClientId(valid)) << encoding::WideToUtf8(valid);
   }
-  for (const wchar_t* invalid : {L"", L"{00ABCDEF-BEEF-cafe-AB0C-DEF001234567}", L"abc def", L"abc.def",
-                                 L"abc_def", L"\u00e9t\u00e9", L"abc\n"}) {
+  for (const wchar_t* invalid : {L"", L"{00ABCDEF-BEEF-cafe-AB0C-DEF001234567}", L"abc def", L"abc.def", L"abc_def",
+                                 L"\u00e9t\u00e9", L"abc\n"}) {
     EXPECT_FALSE(IsValidClientId(invalid)) << encoding::WideToUtf8(invalid);
   }
 }
@@ -92,8 +94,8 @@ TEST(GAReportUrl, ProductEndpointHasTheFormsOfARealProperty) {
   const std::wstring host = kAnalyticsHost;
   EXPECT_TRUE(host.ends_with(L".example")) << "the product build must not name a real host";
   const std::wstring url = BuildGAReportUrl(kAnalyticsHost, kAnalyticsMeasurementId, kAnalyticsApiSecret);
-  EXPECT_EQ(url, L"https://" + host + L"/mp/collect?measurement_id=" + kAnalyticsMeasurementId +
-                     L"&api_secret=" + kAnalyticsApiSecret);
+  EXPECT_EQ(url, L"https://" + host + L"/mp/collect?measurement_id=" + kAnalyticsMeasurementId + L"&api_secret=" +
+                     kAnalyticsApiSecret);
   EXPECT_EQ(url.size(), 81 + host.size());
 }
 

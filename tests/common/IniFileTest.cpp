@@ -35,8 +35,8 @@ TEST(IniFile, SectionReadsStopAtTheirCapacity) {
 }
 
 TEST(IniFile, ValuesByKeyAreCappedAndFallBack) {
-  const std::wstring text = L"[Language]\r\n1033 = English\r\n1025=Arabic\r\n1025=Later\r\nLONG=" +
-                            std::wstring(400, L'x') + L"\r\n";
+  const std::wstring text =
+      L"[Language]\r\n1033 = English\r\n1025=Arabic\r\n1025=Later\r\nLONG=" + std::wstring(400, L'x') + L"\r\n";
   EXPECT_EQ(ini::ValueText(text, L"language", L"1033", L""), L"English");
   EXPECT_EQ(ini::ValueText(text, L"Language", L"1025", L""), L"Arabic");
   EXPECT_EQ(ini::ValueText(text, L"Language", L"2057", L"fallback"), L"fallback");
@@ -46,7 +46,8 @@ TEST(IniFile, ValuesByKeyAreCappedAndFallBack) {
 TEST(IniFile, FilesInBothEncodings) {
   testsupport::TempFolder folder(L"ini");
   testsupport::WriteFileBytes(folder.path() + L"a.ini", "[Language]\r\n1031=German\r\n");
-  testsupport::WriteFileBytes(folder.path() + L"w.ini", testsupport::Utf16IniBytes(L"[LANSTR]\r\nSTR_INSTALL = Installer \u00e9\u4e2d\r\n"));
+  testsupport::WriteFileBytes(folder.path() + L"w.ini",
+                              testsupport::Utf16IniBytes(L"[LANSTR]\r\nSTR_INSTALL = Installer \u00e9\u4e2d\r\n"));
   EXPECT_EQ(ini::ReadValue(folder.path() + L"a.ini", L"Language", L"1031", L""), L"German");
   EXPECT_EQ(ini::ReadSection(folder.path() + L"w.ini", L"LANSTR").at(L"STR_INSTALL"), L"Installer \u00e9\u4e2d");
   EXPECT_TRUE(ini::ReadSection(folder.path() + L"missing.ini", L"LANSTR").empty());

@@ -17,15 +17,17 @@ class LanguageManagerTest : public ::testing::Test {
   void SetUp() override {
     base_ = folder_.path();
     WriteFileBytes(base_ + L"language.ini", "[Language]\r\n1033=English\r\n1025=Arabic\r\n1031=German\r\n");
-    WriteProduct(L"STR_PRODUCT_NAME=Vandrel Data Recovery\r\nSTR_BRAND_NAME=Vandrel\r\nSTR_LISENCE_COLOR=#4858EC\r\n"
-                 L"STR_DIR1_NAME=Vandrel\r\nSTR_DIR2_NAME=Vandrel\r\nSTR_EXE_NAME=Vandrel.exe\r\nSTR_PID=16\r\n");
+    WriteProduct(
+        L"STR_PRODUCT_NAME=Vandrel Data Recovery\r\nSTR_BRAND_NAME=Vandrel\r\nSTR_LISENCE_COLOR=#4858EC\r\n"
+        L"STR_DIR1_NAME=Vandrel\r\nSTR_DIR2_NAME=Vandrel\r\nSTR_EXE_NAME=Vandrel.exe\r\nSTR_PID=16\r\n");
     for (const wchar_t* language : {L"English", L"Arabic"}) {
       const std::wstring folder = base_ + language + pathtext::kSeparator;
       std::filesystem::create_directories(encoding::ToPath(folder));
       WriteFileBytes(folder + L"UrlInfo.ini",
-                     testsupport::Utf16IniBytes(L"[URL]\r\nSTR_DOWN_URL=https://dl/x86.exe\r\nSTR_DOWN_URL_X64=https://dl/x64.exe\r\n"
-                               L"STR_LICENCE_URL=https://api/producturl?key=license_agreement&pid=16&lang=" +
-                               std::wstring(language) + L"\r\nSTR_INSTALL_URL=https://api/installed.html\r\n"));
+                     testsupport::Utf16IniBytes(
+                         L"[URL]\r\nSTR_DOWN_URL=https://dl/x86.exe\r\nSTR_DOWN_URL_X64=https://dl/x64.exe\r\n"
+                         L"STR_LICENCE_URL=https://api/producturl?key=license_agreement&pid=16&lang=" +
+                         std::wstring(language) + L"\r\nSTR_INSTALL_URL=https://api/installed.html\r\n"));
     }
     WriteFileBytes(base_ + L"Arabic" + pathtext::kSeparator + L"text.ini",
                    testsupport::Utf16IniBytes(L"[LANSTR]\r\nSTR_INSTALL = \u062a\u062b\u0628\u064a\u062a\r\n"));

@@ -66,18 +66,18 @@ TEST(ChunkedDecoder, EndsOnlyAfterTheFinalLineBreak) {
 
 TEST(ChunkedDecoder, RejectsBrokenFrames) {
   for (const char* broken : {
-           "\r\nhello\r\n",              // no size
-           "x\r\n",                      // not hexadecimal
-           "5\nhello\r\n",               // bare LF after the size
-           "5\r\nhelloX\r\n",            // data longer than announced
-           "5\r\nhello\n0\r\n\r\n",      // no CR after the data
-           "5\r\nhello\rX",              // no LF after the data
-           "5;ext\nhello",               // bare LF after an extension
-           "5 x\r\n",                    // junk after the size
-           "0\r\nTrailer\n\r\n",         // bare LF in the trailer
-           "0\r\n\rX",                   // no LF at the end
-           "8000000000000000\r\n",       // 2^63 does not fit
-           "10000000000000000000\r\n",   // far too large
+           "\r\nhello\r\n",             // no size
+           "x\r\n",                     // not hexadecimal
+           "5\nhello\r\n",              // bare LF after the size
+           "5\r\nhelloX\r\n",           // data longer than announced
+           "5\r\nhello\n0\r\n\r\n",     // no CR after the data
+           "5\r\nhello\rX",             // no LF after the data
+           "5;ext\nhello",              // bare LF after an extension
+           "5 x\r\n",                   // junk after the size
+           "0\r\nTrailer\n\r\n",        // bare LF in the trailer
+           "0\r\n\rX",                  // no LF at the end
+           "8000000000000000\r\n",      // 2^63 does not fit
+           "10000000000000000000\r\n",  // far too large
        }) {
     SCOPED_TRACE(broken);
     EXPECT_EQ(Decode(broken, 1000, 1000).result, chunked_decoder::result::failed);

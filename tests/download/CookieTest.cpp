@@ -64,8 +64,8 @@ TEST(SetCookie, ReadsNameValueAndAttributes) {
   EXPECT_EQ(defaults->path, "/a/b");
   EXPECT_FALSE(defaults->expires);
 
-  const auto max_age = parse_set_cookie("n=v; Max-Age=60; Expires=Sun, 06 Nov 1994 08:49:37 GMT",
-                                        parsed_url("http://h/"), kNow);
+  const auto max_age =
+      parse_set_cookie("n=v; Max-Age=60; Expires=Sun, 06 Nov 1994 08:49:37 GMT", parsed_url("http://h/"), kNow);
   ASSERT_TRUE(max_age);
   EXPECT_EQ(max_age->expires, kNow + 60);
 
@@ -79,7 +79,7 @@ TEST(SetCookie, ReadsNameValueAndAttributes) {
 TEST(CookieStore, SendsOnlyWhatDomainPathSecureAndExpiryAllow) {
   const parsed_url origin("https://www.example.com/dl/file.exe");
   cookie_store store;
-  store.set_cookie("host=1", origin, kNow);                                   // host-only, path /dl
+  store.set_cookie("host=1", origin, kNow);  // host-only, path /dl
   store.set_cookie("wide=2; Domain=example.com; Path=/", origin, kNow);
   store.set_cookie("secure=3; Path=/; Secure", origin, kNow);
   store.set_cookie("deep=4; Path=/dl/sub", origin, kNow);

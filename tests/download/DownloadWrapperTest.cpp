@@ -54,8 +54,8 @@ TEST(DownloadKeys, ProgressIsTruncatedAndZeroWhileTheSizeIsUnknown) {
     float progress;
     int percent;
   } cases[] = {
-      {1000, 0.5f, 50},   {1000, 0.999f, 99}, {1000, 1.0f, 100}, {1000, 0.0f, 0},
-      {-1, -5.0f, 0},     {0, 0.0f / 0.0f, 0}, {0, 1.0f / 0.0f, 0},
+      {1000, 0.5f, 50}, {1000, 0.999f, 99},  {1000, 1.0f, 100},   {1000, 0.0f, 0},
+      {-1, -5.0f, 0},   {0, 0.0f / 0.0f, 0}, {0, 1.0f / 0.0f, 0},
   };
   for (const auto& c : cases) {
     TaskStatus status;
@@ -391,21 +391,21 @@ TEST_F(WrapperDownload, EveryFailureEndsMinusFourAndTheLogNamesItsCause) {
   };
   const std::string token = std::to_string(std::random_device{}());
   std::vector<Case> cases = {
-      {"self-signed certificate", "https://127.0.0.1:4443/" + Serve("dl", 1000), 20, Arrange::kNothing, kDownloadResult_Failed,
-       "certificate refused: self-signed certificate (127.0.0.1:4443)", 0},
-      {"unresolvable host", "https://nosuch-" + token + ".invalid/setup.exe", 20, Arrange::kNothing, kDownloadResult_Failed,
-       "host not found: nosuch-" + token + ".invalid", 0},
+      {"self-signed certificate", "https://127.0.0.1:4443/" + Serve("dl", 1000), 20, Arrange::kNothing,
+       kDownloadResult_Failed, "certificate refused: self-signed certificate (127.0.0.1:4443)", 0},
+      {"unresolvable host", "https://nosuch-" + token + ".invalid/setup.exe", 20, Arrange::kNothing,
+       kDownloadResult_Failed, "host not found: nosuch-" + token + ".invalid", 0},
       {"closed port", "http://127.0.0.1:9/setup-" + token + ".exe", 20, Arrange::kNothing, kDownloadResult_Failed,
        "connection refused: 127.0.0.1:9", 0},
-      {"missing file", "https://127.0.0.1/dl/never-served-" + token + ".bin", 20, Arrange::kNothing, kDownloadResult_Failed,
-       "HTTP 404 from the server (Not found)", 404},
+      {"missing file", "https://127.0.0.1/dl/never-served-" + token + ".bin", 20, Arrange::kNothing,
+       kDownloadResult_Failed, "HTTP 404 from the server (Not found)", 404},
       {"every range of the second half refused",
-       testsupport::FaultServerUrl("/ranged/causes" + token + "/some404/600000"), 1, Arrange::kNothing, kDownloadResult_Failed,
-       "HTTP 404 for every range", 404},
+       testsupport::FaultServerUrl("/ranged/causes" + token + "/some404/600000"), 1, Arrange::kNothing,
+       kDownloadResult_Failed, "HTTP 404 for every range", 404},
       {"target that is a non-empty folder", "https://127.0.0.1/" + Serve("dl", 30000), 20, Arrange::kFolderAtTarget,
        kDownloadResult_Failed, "could not move the download into place: ", 0},
-      {"unreadable state file", "https://127.0.0.1/" + Serve("dl", 30000), 20, Arrange::kJunkStateFile, kDownloadResult_Complete,
-       "", 0},
+      {"unreadable state file", "https://127.0.0.1/" + Serve("dl", 30000), 20, Arrange::kJunkStateFile,
+       kDownloadResult_Complete, "", 0},
   };
 #ifndef _WIN32
   cases.push_back({"full disk", "https://127.0.0.1/" + Serve("dl", 200000), 20, Arrange::kFullVolume,
@@ -469,9 +469,9 @@ TEST_F(WrapperDownload, AnnouncedTotalsBeyondTheBoundOrBelowTheRangeFail) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.total);
     const std::string range = std::string("bytes 0-1023/") + c.total;
-    const std::string url = testsupport::ScriptedUrl("HTTP/1.1 206 Partial Content\r\nContent-Range: " + range +
-                                                     "\r\nContent-Length: 1024\r\n\r\n" +
-                                                     testsupport::PatternBytes(1024));
+    const std::string url =
+        testsupport::ScriptedUrl("HTTP/1.1 206 Partial Content\r\nContent-Range: " + range +
+                                 "\r\nContent-Length: 1024\r\n\r\n" + testsupport::PatternBytes(1024));
     const std::wstring target = folder_.path() + encoding::AnsiToWide(c.total) + L".exe";
     const auto task = DownloadService::AddTask(url, target, 16, 1);
     ASSERT_TRUE(DownloadService::StartTask(task));

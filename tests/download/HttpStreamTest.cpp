@@ -197,13 +197,12 @@ TEST_P(HttpStream, RelativeLocationsAreResolvedAgainstTheRequest) {
   EXPECT_EQ(Open(stream, url), status_error(302));
   EXPECT_EQ(stream.location(), "http://127.0.0.1:" + Environment("NEXVALE_TEST_FAULT_PORT") + "/raw/b/c?x");
 
-  EXPECT_EQ(Open(stream, Scripted("HTTP/1.1 302 Found\r\nLocation: //127.0.0.1/dl/x.exe\r\n\r\n")),
-            status_error(302));
+  EXPECT_EQ(Open(stream, Scripted("HTTP/1.1 302 Found\r\nLocation: //127.0.0.1/dl/x.exe\r\n\r\n")), status_error(302));
   EXPECT_EQ(stream.location(), "http://127.0.0.1/dl/x.exe");
 
   http_stream following(io_);
-  const error_code expected = async() ? make_error_code(errors::invalid_redirect)
-                                      : make_error_code(boost::system::errc::invalid_argument);
+  const error_code expected =
+      async() ? make_error_code(errors::invalid_redirect) : make_error_code(boost::system::errc::invalid_argument);
   EXPECT_EQ(Open(following, Scripted("HTTP/1.1 302 Found\r\nLocation: http://h:x/\r\n\r\n")), expected);
   EXPECT_EQ(Open(following, Scripted("HTTP/1.1 301 Moved\r\nContent-Length: 0\r\n\r\n")), expected);
 }
@@ -313,8 +312,9 @@ TEST_P(HttpStream, RejectsMalformedHeads) {
 
 TEST_P(HttpStream, ReadsLenientButWellFormedHeads) {
   http_stream stream(io_);
-  ASSERT_FALSE(Open(stream, Scripted("HTTP/1.1 100 Continue\r\n\r\n"
-                                     "HTTP/1.1 200 OK\r\nContent-Length: 5\nX-Folded: a\n b\nContent-Length: x\n\nhello")));
+  ASSERT_FALSE(
+      Open(stream, Scripted("HTTP/1.1 100 Continue\r\n\r\n"
+                            "HTTP/1.1 200 OK\r\nContent-Length: 5\nX-Folded: a\n b\nContent-Length: x\n\nhello")));
   EXPECT_EQ(stream.response_options().value_of("X-Folded"), "a b");
   EXPECT_EQ(stream.content_length(), 5);
   error_code end;
@@ -350,8 +350,8 @@ TEST_P(HttpStream, ChunkFramesAreChecked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     http_stream stream(io_);
-    ASSERT_FALSE(Open(stream, Scripted(std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") + c.body,
-                                       c.action)));
+    ASSERT_FALSE(Open(
+        stream, Scripted(std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") + c.body, c.action)));
     error_code end;
     EXPECT_EQ(ReadBody(stream, end), c.data);
     EXPECT_EQ(end, c.end);
@@ -396,20 +396,22 @@ TEST_P(HttpStream, SendsTheRequestTextAndItsCookies) {
   header_options options;
   options.insert("Range", "bytes=0-");
   stream.set_request_options(options);
-  const std::string url =
-      Scripted("HTTP/1.1 302 Found\r\nSet-Cookie: id=42; Path=/\r\nSet-Cookie: other=1; Domain=elsewhere.test\r\n"
-               "Location: /echo\r\nContent-Length: 0\r\n\r\n");
+  const std::string url = Scripted(
+      "HTTP/1.1 302 Found\r\nSet-Cookie: id=42; Path=/\r\nSet-Cookie: other=1; Domain=elsewhere.test\r\n"
+      "Location: /echo\r\nContent-Length: 0\r\n\r\n");
   ASSERT_FALSE(Open(stream, url));
   error_code end;
   EXPECT_EQ(ReadBody(stream, end),
             "GET /echo HTTP/1.1\r\n"
-            "Host: 127.0.0.1:" + port + "\r\n"
-            "Accept: text/html, application/xhtml+xml, */*\r\n"
-            "User-Agent: Mozilla/5.0 (Windows NT 6.1; Trident/7.0; rv:11.0) like Gecko\r\n"
-            "Cookie: id=42\r\n"
-            "Connection: close\r\n"
-            "Range: bytes=0-\r\n"
-            "\r\n");
+            "Host: 127.0.0.1:" +
+                port +
+                "\r\n"
+                "Accept: text/html, application/xhtml+xml, */*\r\n"
+                "User-Agent: Mozilla/5.0 (Windows NT 6.1; Trident/7.0; rv:11.0) like Gecko\r\n"
+                "Cookie: id=42\r\n"
+                "Connection: close\r\n"
+                "Range: bytes=0-\r\n"
+                "\r\n");
   EXPECT_EQ(stream.location(), Echo());
 }
 

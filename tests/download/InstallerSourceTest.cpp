@@ -67,8 +67,8 @@ TEST(InstallerSource, TheRedirectIsAskedOfTheAlternativeAndTheSizeOfTheChosenAdd
        L"file:///C:/vandrel.exe", configured},
       // The request goes over plain HTTP whatever the scheme; a relative target is resolved
       // against the alternative address as it is written.
-      {"https alternative, relative target", L"https://api.nexvale.example/d/producturl", true,
-       L"api.nexvale.example", L"d/producturl", true, L"v2.exe", L"https://api.nexvale.example/d/v2.exe"},
+      {"https alternative, relative target", L"https://api.nexvale.example/d/producturl", true, L"api.nexvale.example",
+       L"d/producturl", true, L"v2.exe", L"https://api.nexvale.example/d/v2.exe"},
       {"alternative without scheme or path", L"api.nexvale.example", true, L"api.nexvale.example", L"", true, target,
        target},
   };

@@ -48,7 +48,9 @@ std::string RandomBytes(std::size_t size) {
 }
 
 // Files of these tests live in a folder of their own under nginx's document root.
-void ServeFile(const std::string& name, const std::string& content) { testsupport::ServeFile("multi/" + name, content); }
+void ServeFile(const std::string& name, const std::string& content) {
+  testsupport::ServeFile("multi/" + name, content);
+}
 
 // A storage that counts the bytes it writes whole and fails every write beyond a budget.
 class limited_storage : public storage_interface {
@@ -59,14 +61,17 @@ class limited_storage : public storage_interface {
   void close() override { file_.close(); }
   std::size_t write(const char* buffer, std::int64_t offset, std::size_t size) override {
     // The last write that fits is cut short, as a full volume does.
-    const std::size_t allowed = static_cast<std::size_t>(std::clamp<std::int64_t>(budget_, 0, static_cast<std::int64_t>(size)));
+    const std::size_t allowed =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(budget_, 0, static_cast<std::int64_t>(size)));
     const std::size_t n = file_.write(buffer, offset, allowed);
     budget_ -= static_cast<std::int64_t>(n);
     if (n == size) *written_ += static_cast<std::int64_t>(n);
     return n;
   }
   std::size_t write(const char* buffer, std::size_t size) override { return file_.write(buffer, size); }
-  std::size_t read(char* buffer, std::int64_t offset, std::size_t size) override { return file_.read(buffer, offset, size); }
+  std::size_t read(char* buffer, std::int64_t offset, std::size_t size) override {
+    return file_.read(buffer, offset, size);
+  }
   std::size_t read(char* buffer, std::size_t size) override { return file_.read(buffer, size); }
   bool eof() override { return file_.eof(); }
   error_code truncate(std::int64_t size) override { return file_.truncate(size); }
@@ -186,7 +191,8 @@ TEST_F(MultiDownload, ManyConnectionsFromNginxOverHttpAndHttps) {
     EXPECT_TRUE(is_consistent(state));
     EXPECT_EQ(state.file_size, static_cast<std::int64_t>(content.size()));
     EXPECT_EQ(state.requested_url, url);
-    EXPECT_EQ(state.bitfield, piece_bitmap::from_bytes(std::string(state.bitfield.size(), '\xFF'), state.piece_num).bytes());
+    EXPECT_EQ(state.bitfield,
+              piece_bitmap::from_bytes(std::string(state.bitfield.size(), '\xFF'), state.piece_num).bytes());
   }
 }
 
@@ -214,8 +220,9 @@ TEST_F(MultiDownload, ProbeFailuresThrowAndWriteNoState) {
     const char* url;
     error_code expected;
   };
-  for (const Case& c : {Case{"http://127.0.0.1/multi/missing.bin", status_error(404)},
-                        Case{"not a url", boost::system::errc::make_error_code(boost::system::errc::invalid_argument)}}) {
+  for (const Case& c :
+       {Case{"http://127.0.0.1/multi/missing.bin", status_error(404)},
+        Case{"not a url", boost::system::errc::make_error_code(boost::system::errc::invalid_argument)}}) {
     try {
       download.start(c.url, settings_);
       ADD_FAILURE() << c.url << " started";
@@ -506,7 +513,8 @@ TEST_F(Resume, FailedWritesEndTheDownloadAndAreNotCounted) {
   multi_download download(io_);
   const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(Download(download, Ranged("ok", size)));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "the failure did not end the download";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+      << "the failure did not end the download";
   EXPECT_FALSE(download.complete());
   EXPECT_EQ(download.failure().stage, failure_stage::write);
   EXPECT_EQ(download.failure().error, boost::system::errc::make_error_code(boost::system::errc::io_error));

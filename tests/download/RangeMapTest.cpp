@@ -38,9 +38,9 @@ TEST(RangeMap, MergesOverlappingAndTouchingRangesButKeepsGaps) {
 
   ASSERT_TRUE(map.add(600, 700));
   ASSERT_TRUE(map.add(800, 900));
-  ASSERT_TRUE(map.add(550, 850));   // swallows one range and reaches into the next
-  ASSERT_TRUE(map.add(500, 550));   // touches on both sides
-  ASSERT_TRUE(map.add(40, 100));    // in front
+  ASSERT_TRUE(map.add(550, 850));  // swallows one range and reaches into the next
+  ASSERT_TRUE(map.add(500, 550));  // touches on both sides
+  ASSERT_TRUE(map.add(40, 100));   // in front
   EXPECT_EQ(map.ranges(), Ranges({{40, 400}, {401, 900}}));
   EXPECT_EQ(map.covered_bytes(), 859);
 }
@@ -76,9 +76,9 @@ TEST(RangeMap, BitmapCountsOnlyWholePiecesAndTheShortLastPiece) {
   const std::int64_t size = 3 * piece + 100;  // four pieces, the last one 100 bytes
   range_map map;
   map.reset(size);
-  map.add(0, piece);                       // piece 0
-  map.add(piece + 1, 3 * piece);           // piece 1 lacks its first byte; piece 2 whole
-  map.add(3 * piece, size);                // the short last piece
+  map.add(0, piece);              // piece 0
+  map.add(piece + 1, 3 * piece);  // piece 1 lacks its first byte; piece 2 whole
+  map.add(3 * piece, size);       // the short last piece
   const piece_bitmap bitmap = map.to_bitmap(piece);
   ASSERT_EQ(bitmap.size(), 4);
   EXPECT_EQ(bitmap.bytes(), std::string(1, static_cast<char>(0xB0)));  // 1011 0000
@@ -166,8 +166,8 @@ TEST(PieceSize, SmallestPowerOfTwoAtLeastOne2048thOfTheFile) {
     std::int64_t piece;
   };
   for (const Case& c : {Case{0, 16384}, Case{1, 16384}, Case{1000, 16384}, Case{16384LL * 2048, 16384},
-                        Case{16384LL * 2048 + 2048, 32768}, Case{100'000'000, 65536},
-                        Case{16777216LL * 2048, 16777216}, Case{1LL << 50, 16777216}}) {
+                        Case{16384LL * 2048 + 2048, 32768}, Case{100'000'000, 65536}, Case{16777216LL * 2048, 16777216},
+                        Case{1LL << 50, 16777216}}) {
     EXPECT_EQ(compute_piece_size(c.file_size), c.piece) << c.file_size;
   }
 }

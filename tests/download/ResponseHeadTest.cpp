@@ -92,12 +92,15 @@ TEST(ResponseHead, ReadsHeadersInOrderAndLeavesTheBody) {
     EXPECT_EQ(out.rest, "body bytes");
     EXPECT_EQ(out.head.status_code, 206);
     EXPECT_EQ(out.head.content_type, "application/octet-stream");
-    const std::vector<header_options::entry> expected = {
-        {"_status_code", "206"},        {"Content-Type", "application/octet-stream"},
-        {"X-Folded", "first second"},   {"x-bare-lf", "yes"},
-        {"Set-Cookie", "a=1"},          {"Set-Cookie", "b=2"},
-        {"X-Tab", "a\tb"},              {"X-Empty", ""},
-        {"X-High", "\xC3\xA4"}};
+    const std::vector<header_options::entry> expected = {{"_status_code", "206"},
+                                                         {"Content-Type", "application/octet-stream"},
+                                                         {"X-Folded", "first second"},
+                                                         {"x-bare-lf", "yes"},
+                                                         {"Set-Cookie", "a=1"},
+                                                         {"Set-Cookie", "b=2"},
+                                                         {"X-Tab", "a\tb"},
+                                                         {"X-Empty", ""},
+                                                         {"X-High", "\xC3\xA4"}};
     EXPECT_EQ(out.head.options.entries(), expected);
   }
 }
@@ -110,9 +113,9 @@ TEST(ResponseHead, BareLineFeedsEndTheBlockToo) {
 }
 
 TEST(ResponseHead, RejectsMalformedHeaderBlocks) {
-  for (const char* block : {"Bad Name: x\r\n", ": x\r\n", "NoColon\r\n", "A: b\x01\r\n", " leading: fold\r\n",
-                            "A: b\rC: d\r\n", "Na(me): v\r\n", "N@me: v\r\n", "A: 1\r\n\rX", "A: \x7f\r\n",
-                            "N\xC3\xA4me: v\r\n"}) {
+  for (const char* block :
+       {"Bad Name: x\r\n", ": x\r\n", "NoColon\r\n", "A: b\x01\r\n", " leading: fold\r\n", "A: b\rC: d\r\n",
+        "Na(me): v\r\n", "N@me: v\r\n", "A: 1\r\n\rX", "A: \x7f\r\n", "N\xC3\xA4me: v\r\n"}) {
     SCOPED_TRACE(block);
     const Outcome out = Parse(std::string("HTTP/1.1 200 OK\r\n") + block + "\r\n");
     EXPECT_EQ(out.result, response_head_parser::result::failed);
@@ -163,7 +166,8 @@ TEST(ResponseHead, LengthComesFromContentLengthAndContentRange) {
 }
 
 TEST(ResponseHead, TheBodyEndsAfterContentLengthNotAfterTheWholeFile) {
-  const Outcome range = Parse("HTTP/1.1 206 Partial Content\r\nContent-Length: 10\r\nContent-Range: bytes 0-9/100\r\n\r\n");
+  const Outcome range =
+      Parse("HTTP/1.1 206 Partial Content\r\nContent-Length: 10\r\nContent-Range: bytes 0-9/100\r\n\r\n");
   EXPECT_EQ(range.head.content_length, 100);
   EXPECT_EQ(range.head.body_length, 10);
   const Outcome no_length = Parse("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/100\r\n\r\n");

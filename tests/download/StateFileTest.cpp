@@ -36,26 +36,26 @@ TEST(Bencode, IntegerLimits) {
 
 TEST(Bencode, RefusesMalformedInput) {
   const char* const cases[] = {
-      "",                          // nothing
-      "i12",                       // unterminated integer
-      "ie",                        // no digits
-      "i-0e",                      // negative zero
-      "i012e",                     // leading zero
-      "i9223372036854775808e",     // beyond 64 bits
+      "",                       // nothing
+      "i12",                    // unterminated integer
+      "ie",                     // no digits
+      "i-0e",                   // negative zero
+      "i012e",                  // leading zero
+      "i9223372036854775808e",  // beyond 64 bits
       "i-9223372036854775809e",
       "i99999999999999999999999e",
-      "5:abc",                     // length past the end
-      "99999999999999999999999:a", // length that overflows
-      "01:a",                      // leading zero in a length
-      "3abc",                      // no colon
-      "l",                         // unterminated list
-      "d3:keye",                   // key without value
-      "di1ei2ee",                  // key that is not a string
-      "d1:bi1e1:ai2ee",            // keys out of order
-      "d1:ai1e1:ai2ee",            // repeated key
-      "e",                         // stray end
-      "i1ei2e",                    // trailing value
-      "x",                         // unknown type
+      "5:abc",                      // length past the end
+      "99999999999999999999999:a",  // length that overflows
+      "01:a",                       // leading zero in a length
+      "3abc",                       // no colon
+      "l",                          // unterminated list
+      "d3:keye",                    // key without value
+      "di1ei2ee",                   // key that is not a string
+      "d1:bi1e1:ai2ee",             // keys out of order
+      "d1:ai1e1:ai2ee",             // repeated key
+      "e",                          // stray end
+      "i1ei2e",                     // trailing value
+      "x",                          // unknown type
   };
   for (const char* text : cases) {
     bencode::value v;
@@ -87,8 +87,10 @@ download_state Sample() {
 TEST(StateFile, EncodesTheRecordAndReadsItBack) {
   const std::string text = encode_download_state(Sample());
   EXPECT_EQ(text,
-            "d8:bitfield1:\xFC" "9:file_sizei100000e9:final_url42:https://dl.nexvale.example/a/setup.exe?x=1"
-            "9:piece_numi7e10:piece_sizei16384e13:requested_url33:https://dl.nexvale.example/latest" "e");
+            "d8:bitfield1:\xFC"
+            "9:file_sizei100000e9:final_url42:https://dl.nexvale.example/a/setup.exe?x=1"
+            "9:piece_numi7e10:piece_sizei16384e13:requested_url33:https://dl.nexvale.example/latest"
+            "e");
   download_state back;
   ASSERT_FALSE(decode_download_state(text, back));
   EXPECT_EQ(encode_download_state(back), text);
@@ -98,7 +100,8 @@ TEST(StateFile, EncodesTheRecordAndReadsItBack) {
 TEST(StateFile, OlderRecordsWithoutTheRequestedAddressAreRead) {
   download_state back;
   back.requested_url = "left over";
-  ASSERT_FALSE(decode_download_state("d8:bitfield0:9:file_sizei0e9:final_url0:9:piece_numi0e10:piece_sizei16384ee", back));
+  ASSERT_FALSE(
+      decode_download_state("d8:bitfield0:9:file_sizei0e9:final_url0:9:piece_numi0e10:piece_sizei16384ee", back));
   EXPECT_EQ(back.requested_url, "");
   EXPECT_TRUE(is_consistent(back));
 }
@@ -135,7 +138,11 @@ TEST(StateFile, LyingRecordsAreInconsistent) {
   const Case cases[] = {
       {"negative size", [](download_state& s) { s.file_size = -1; }},
       {"piece too small", [](download_state& s) { s.piece_size = 16383; }},
-      {"piece too large", [](download_state& s) { s.piece_size = 16 * 1024 * 1024 + 1; s.piece_num = 1; }},
+      {"piece too large",
+       [](download_state& s) {
+         s.piece_size = 16 * 1024 * 1024 + 1;
+         s.piece_num = 1;
+       }},
       {"zero piece", [](download_state& s) { s.piece_size = 0; }},
       {"too few pieces", [](download_state& s) { s.piece_num = 6; }},
       {"too many pieces", [](download_state& s) { s.piece_num = 8; }},

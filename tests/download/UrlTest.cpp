@@ -55,9 +55,9 @@ TEST(ParsedUrl, SplitsEveryPart) {
 }
 
 TEST(ParsedUrl, RejectsMalformedTextAndStaysEmpty) {
-  for (const char* text : {"http://h:/x", "http://h:8a/x", "ftp:/x", "no-colon", "http:h", "http://[::1/x",
-                           "http://[::1]x/", "http://h:65536/", "http://h:99999999999999999999/", "://h/x",
-                           "http://@@h/", "http://u@v@h/"}) {
+  for (const char* text :
+       {"http://h:/x", "http://h:8a/x", "ftp:/x", "no-colon", "http:h", "http://[::1/x", "http://[::1]x/",
+        "http://h:65536/", "http://h:99999999999999999999/", "://h/x", "http://@@h/", "http://u@v@h/"}) {
     SCOPED_TRACE(text);
     boost::system::error_code ec;
     const parsed_url url(text, ec);

@@ -52,8 +52,8 @@ int ImportRootCertificate(const wchar_t* pemPath) {
     std::fwprintf(stderr, L"cannot open the ROOT store (%lu)\n", GetLastError());
     return 1;
   }
-  const BOOL added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
-                                                      CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+  const BOOL added = CertAddEncodedCertificateToStore(
+      store, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
   const DWORD error = GetLastError();
   CertCloseStore(store, 0);
   if (!added) {
@@ -339,9 +339,10 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"choose-folder" && argc == 4) return ChooseFolder(argv[2], _wtoi(argv[3]));
   if (command == L"map-drive" && argc == 4) return MapDrive(argv[2], argv[3]);
   if (command == L"hold-desktop" && argc == 2) return HoldDesktop();
-  std::fwprintf(stderr, L"usage: harness_tool import-root-cert FILE | wait-window TITLE SECONDS | close-window TITLE"
-                        L" | close-class CLASS"
-                        L" | window-title CLASS SECONDS | message-box CAPTION SECONDS | choose-folder PATH SECONDS"
-                        L" | map-drive LETTER UNIXPATH | hold-desktop\n");
+  std::fwprintf(stderr,
+                L"usage: harness_tool import-root-cert FILE | wait-window TITLE SECONDS | close-window TITLE"
+                L" | close-class CLASS"
+                L" | window-title CLASS SECONDS | message-box CAPTION SECONDS | choose-folder PATH SECONDS"
+                L" | map-drive LETTER UNIXPATH | hold-desktop\n");
   return 2;
 }

@@ -37,11 +37,16 @@ TEST(InstallerProgress, ParsesTheLeadingNumber) {
       {"- 5", 0},
       {"4 2", 4},
       {"42abc99", 42},
-      {std::string("3\0" "9", 3), 3},
+      {std::string("3\0"
+                   "9",
+                   3),
+       3},
       // Only the first ten bytes count: the eleventh digit would make 10 into 100.
       {"         10", 1},
       {"000000004299", 42},
-      {"0000000001" "00", 1},
+      {"0000000001"
+       "00",
+       1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInstallerProgress(c.content), c.percent) << '"' << c.content << '"';
 }
@@ -51,13 +56,9 @@ TEST(InstallerProgress, OutOfRangeValuesAreClampedWithoutOverflow) {
     std::string content;
     int percent;
   } cases[] = {
-      {"101", 100},
-      {"9999999999", 100},
-      {"99999999999999999999", 100},  // twenty digits
-      {"4294967338", 100},            // 42 modulo 2^32: a wrapping parser would say 42
-      {"-1", 0},
-      {"-9999999999", 0},
-      {"-0", 0},
+      {"101", 100},        {"9999999999", 100}, {"99999999999999999999", 100},  // twenty digits
+      {"4294967338", 100},  // 42 modulo 2^32: a wrapping parser would say 42
+      {"-1", 0},           {"-9999999999", 0},  {"-0", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInstallerProgress(c.content), c.percent) << '"' << c.content << '"';
 }

@@ -21,9 +21,9 @@ TEST(WideFormatCheck, ReadsConversionsInOrder) {
   EXPECT_EQ(Kinds(L"%s %S %hs %ls"), (std::vector<ArgKind>{ArgKind::kWideString, ArgKind::kNarrowString,
                                                            ArgKind::kNarrowString, ArgKind::kWideString}));
   EXPECT_EQ(Kinds(L"%-5d|%05.2f|%*x|%.*s|%I64u|%lld|%lu|%p|%%|%c"),
-            (std::vector<ArgKind>{ArgKind::kInt32, ArgKind::kDouble, ArgKind::kInt32, ArgKind::kInt32,
-                                  ArgKind::kInt32, ArgKind::kWideString, ArgKind::kInt64, ArgKind::kInt64,
-                                  ArgKind::kLong, ArgKind::kPointer, ArgKind::kInt32}));
+            (std::vector<ArgKind>{ArgKind::kInt32, ArgKind::kDouble, ArgKind::kInt32, ArgKind::kInt32, ArgKind::kInt32,
+                                  ArgKind::kWideString, ArgKind::kInt64, ArgKind::kInt64, ArgKind::kLong,
+                                  ArgKind::kPointer, ArgKind::kInt32}));
   EXPECT_EQ(Kinds(L"no conversions"), std::vector<ArgKind>{});
 }
 

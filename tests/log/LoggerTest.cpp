@@ -66,9 +66,9 @@ TEST_F(LoggerTest, DropsEmptyMessagesAndUnknownLevels) {
   EXPECT_NE(text.find("error level"), std::string::npos);
   EXPECT_NE(text.find("debug level"), std::string::npos);
   // Only the two real records: two line breaks.
-  EXPECT_EQ(std::regex_match(text, std::regex(kStamp + "error level" + kBreak + " " + kStamp + "debug level" +
-                                              kBreak + " ")),
-            true)
+  EXPECT_EQ(
+      std::regex_match(text, std::regex(kStamp + "error level" + kBreak + " " + kStamp + "debug level" + kBreak + " ")),
+      true)
       << text;
 }
 

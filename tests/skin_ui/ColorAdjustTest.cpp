@@ -40,7 +40,8 @@ TEST(ColorAdjustTest, StandardConversionWithTheHueTurnedAndSaturationAndLightnes
       {"transparent black stays", 0x00000000, {300, 100, 100}, 0x00000000},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(AdjustColor(c.color, c.setting), c.expected) << c.what << std::hex << " got " << AdjustColor(c.color, c.setting);
+    EXPECT_EQ(AdjustColor(c.color, c.setting), c.expected)
+        << c.what << std::hex << " got " << AdjustColor(c.color, c.setting);
 }
 
 TEST(ColorAdjustTest, TheIdentitySettingChangesNoColourBitForBit) {
@@ -58,9 +59,9 @@ TEST(ColorAdjustTest, TheIdentitySettingChangesNoColourBitForBit) {
 
 TEST(ColorAdjustTest, PremultipliedPixelsAreAdjustedInStraightColourAndKeepTheirAlpha) {
   const std::vector<uint32_t> from = {
-      0xFFFF0000,                              // opaque red
+      0xFFFF0000,                                // opaque red
       PremultiplyPixel(0xFF, 0x00, 0x00, 0x80),  // half-transparent red
-      0x00000000,                              // a hole
+      0x00000000,                                // a hole
   };
   std::vector<uint32_t> to(from.size());
   AdjustPremultipliedPixels(from.data(), to.data(), from.size(), UIColorAdjustment{300, 100, 100});
@@ -93,7 +94,9 @@ std::vector<uint32_t> Buffer() {
 }
 
 // What a graphics call that knows no alpha does: the colour, alpha 0.
-void Draw(std::vector<uint32_t>& pixels, int x, int y, uint32_t rgb) { pixels[static_cast<size_t>(y) * 4 + x] = rgb & 0xFFFFFF; }
+void Draw(std::vector<uint32_t>& pixels, int x, int y, uint32_t rgb) {
+  pixels[static_cast<size_t>(y) * 4 + x] = rgb & 0xFFFFFF;
+}
 
 TEST(OpaqueInkTest, WhatTheCallDrewBecomesOpaqueAndEverythingElseKeepsItsAlpha) {
   std::vector<uint32_t> pixels = Buffer();

@@ -20,10 +20,8 @@ TEST(ControlAttributesTest, BorderSizeForms) {
     const wchar_t* value;
     UIRect widths;
   } cases[] = {
-      {L"1", {1, 1, 1, 1}},
-      {L"2,2,2,2", {2, 2, 2, 2}},
-      {L"0,1,2,3", {0, 1, 2, 3}},
-      {L"3 4", {3, 3, 3, 3}},  // no comma: one number for all four
+      {L"1", {1, 1, 1, 1}},       {L"2,2,2,2", {2, 2, 2, 2}},
+      {L"0,1,2,3", {0, 1, 2, 3}}, {L"3 4", {3, 3, 3, 3}},  // no comma: one number for all four
       {L"1,2", {1, 2, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -50,11 +48,11 @@ TEST(ControlAttributesTest, ColoursKeepTheirAlpha) {
 TEST(ControlAttributesTest, CommonTable) {
   CControlUI control;
   const wchar_t* attributes[][2] = {
-      {L"pos", L"10,250,640,270"}, {L"padding", L"1,2,3,4"},  {L"minwidth", L"5"},      {L"maxheight", L"40"},
-      {L"tooltip", L"one<n>two"},  {L"shortcut", L"Install"}, {L"enabled", L"ture"},    {L"mouse", L"false"},
-      {L"menu", L"true"},          {L"tag", L"-1"},           {L"userdata", L"d"},      {L"name", L"n"},
-      {L"text", L"Install &gt;"},  {L"borderround", L"8,6"},  {L"Width", L"77"},       {L"x-custom", L"a"},
-      {L"x-custom", L"b"},         {L"empty", L""},           {L"float", L"false"},     {L"keyboard", L"TRUE"},
+      {L"pos", L"10,250,640,270"}, {L"padding", L"1,2,3,4"},  {L"minwidth", L"5"},   {L"maxheight", L"40"},
+      {L"tooltip", L"one<n>two"},  {L"shortcut", L"Install"}, {L"enabled", L"ture"}, {L"mouse", L"false"},
+      {L"menu", L"true"},          {L"tag", L"-1"},           {L"userdata", L"d"},   {L"name", L"n"},
+      {L"text", L"Install &gt;"},  {L"borderround", L"8,6"},  {L"Width", L"77"},     {L"x-custom", L"a"},
+      {L"x-custom", L"b"},         {L"empty", L""},           {L"float", L"false"},  {L"keyboard", L"TRUE"},
   };
   for (auto& a : attributes) control.SetAttribute(a[0], a[1]);
   EXPECT_EQ(control.GetFloatOffset().cx, 10);
@@ -100,10 +98,8 @@ TEST(ControlAttributesTest, AttributeListNeedsQuotedValuesSeparatedByOneSpace) {
     int32_t width;
     int32_t height;
   } cases[] = {
-      {L"width=\"10\" height=\"20\"", 10, 20},
-      {L"width=\"10\",height=\"20\"", 10, 0},
-      {L"width=10 height=\"20\"", 0, 0},
-      {L"width=\"10", 0, 0},
+      {L"width=\"10\" height=\"20\"", 10, 20}, {L"width=\"10\",height=\"20\"", 10, 0},
+      {L"width=10 height=\"20\"", 0, 0},       {L"width=\"10", 0, 0},
       {L"width=\"10\"  height=\"20\"", 10, 0},
   };
   for (const Case& c : cases) {
@@ -318,8 +314,7 @@ TEST(NotifyPumpTest, NamedEntriesWinOverTheFallbackAndBaseMapsFollow) {
   EXPECT_TRUE(pump.DispatchNotification(msg));
   msg.type = L"textchanged";
   EXPECT_FALSE(pump.DispatchNotification(msg));
-  EXPECT_EQ(pump.calls, (std::vector<std::wstring>{L"ok okbtn", L"last any click", L"tab 1 0",
-                                                   L"base selectchanged"}));
+  EXPECT_EQ(pump.calls, (std::vector<std::wstring>{L"ok okbtn", L"last any click", L"tab 1 0", L"base selectchanged"}));
 }
 
 TEST(NotifyPumpTest, VirtualWindowsGetTheNotificationsOfTheirControls) {

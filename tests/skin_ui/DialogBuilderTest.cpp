@@ -72,23 +72,27 @@ TEST_F(DialogBuilderTest, IncludeWithCountThreeAddsThreeCopiesToTheEnclosingLayo
 
 TEST_F(DialogBuilderTest, IncludeOfAMissingSourceAddsNothing) {
   UseArchive(ZipBuilder().File("main.xml", "<Window/>").Build());
-  CControlUI* root = Build(L"<Window><HorizontalLayout><Include source=\"nothere.xml\" count=\"3\"/>"
-                           L"<Control/></HorizontalLayout></Window>");
+  CControlUI* root = Build(
+      L"<Window><HorizontalLayout><Include source=\"nothere.xml\" count=\"3\"/>"
+      L"<Control/></HorizontalLayout></Window>");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(static_cast<CContainerUI*>(root)->GetCount(), 1);
 }
 
 TEST_F(DialogBuilderTest, FontsDefaultsAndReplacement) {
   const std::wstring longFace(40, L'F');
-  const std::wstring skin = L"<Window>"
-                            L"<Font id=\"0\" name=\"Arial\" size=\"14\" bold=\"true\" default=\"ture\"/>"
-                            L"<Font id=\"1\" name=\"Tahoma\" underline=\"TRUE\" italic=\"True\" default=\"TRUE\"/>"
-                            L"<Font id=\"1\" name=\"Verdana\" size=\"15\"/>"
-                            L"<Font id=\"2\"/>"
-                            L"<Font name=\"NoId\"/>"
-                            L"<Font id=\"3\" name=\"" + longFace + L"\" shared=\"true\"/>"
-                            L"<VerticalLayout><Font id=\"9\" name=\"Nested\"/></VerticalLayout>"
-                            L"</Window>";
+  const std::wstring skin =
+      L"<Window>"
+      L"<Font id=\"0\" name=\"Arial\" size=\"14\" bold=\"true\" default=\"ture\"/>"
+      L"<Font id=\"1\" name=\"Tahoma\" underline=\"TRUE\" italic=\"True\" default=\"TRUE\"/>"
+      L"<Font id=\"1\" name=\"Verdana\" size=\"15\"/>"
+      L"<Font id=\"2\"/>"
+      L"<Font name=\"NoId\"/>"
+      L"<Font id=\"3\" name=\"" +
+      longFace +
+      L"\" shared=\"true\"/>"
+      L"<VerticalLayout><Font id=\"9\" name=\"Nested\"/></VerticalLayout>"
+      L"</Window>";
   ASSERT_NE(Build(skin.c_str()), nullptr);
   const UIFontInfo* arial = manager_.GetFontInfo(0);
   ASSERT_NE(arial, nullptr);
@@ -116,14 +120,15 @@ TEST_F(DialogBuilderTest, FontsDefaultsAndReplacement) {
 
 TEST_F(DialogBuilderTest, DefaultListsComeBeforeTheElementsOwnAttributes) {
   UseArchive(ZipBuilder().File("logo.png", skintest::EncodePng(1, 1, {255, 0, 255, 255})).Build());
-  CControlUI* root = Build(L"<Window>"
-                           L"<Default name=\"Control\" value=\"width=&quot;1&quot; height=&quot;2&quot;\"/>"
-                           L"<Default name=\"Control\" value=\"width=&quot;3&quot; height=&quot;4&quot;\"/>"
-                           L"<Default name=\"HorizontalLayout\" value=\"childpadding=&quot;6&quot;\" shared=\"true\"/>"
-                           L"<Image name=\"logo.png\" mask=\"#FFFF00FF\"/>"
-                           L"<MultiLanguage id=\"7\" value=\"Seven\"/>"
-                           L"<VerticalLayout><Control name=\"a\" height=\"9\"/><HorizontalLayout name=\"h\"/>"
-                           L"</VerticalLayout></Window>");
+  CControlUI* root = Build(
+      L"<Window>"
+      L"<Default name=\"Control\" value=\"width=&quot;1&quot; height=&quot;2&quot;\"/>"
+      L"<Default name=\"Control\" value=\"width=&quot;3&quot; height=&quot;4&quot;\"/>"
+      L"<Default name=\"HorizontalLayout\" value=\"childpadding=&quot;6&quot;\" shared=\"true\"/>"
+      L"<Image name=\"logo.png\" mask=\"#FFFF00FF\"/>"
+      L"<MultiLanguage id=\"7\" value=\"Seven\"/>"
+      L"<VerticalLayout><Control name=\"a\" height=\"9\"/><HorizontalLayout name=\"h\"/>"
+      L"</VerticalLayout></Window>");
   ASSERT_NE(root, nullptr);
   CControlUI* a = manager_.FindControl(L"a");
   EXPECT_EQ(a->GetFixedWidth(), 3);
@@ -162,13 +167,14 @@ class RecordingCallback : public IDialogBuilderCallback {
 
 TEST_F(DialogBuilderTest, UnknownElementsGoToTheCallbackAndAttributesComeAfterAttachment) {
   RecordingCallback callback;
-  CControlUI* root = Build(L"<Window><verticallayout name=\"box\">"
-                           L"<Probe name=\"p\" probe=\"1\"/>"
-                           L"<Control name=\"sibling\"/>"
-                           L"<Gauge name=\"gauge\"><Control name=\"insideGauge\"/></Gauge>"
-                           L"<gifanim/><GifAnim/><VBox name=\"vbox\"/><hbox name=\"hbox\"/>"
-                           L"</verticallayout></Window>",
-                           &callback);
+  CControlUI* root = Build(
+      L"<Window><verticallayout name=\"box\">"
+      L"<Probe name=\"p\" probe=\"1\"/>"
+      L"<Control name=\"sibling\"/>"
+      L"<Gauge name=\"gauge\"><Control name=\"insideGauge\"/></Gauge>"
+      L"<gifanim/><GifAnim/><VBox name=\"vbox\"/><hbox name=\"hbox\"/>"
+      L"</verticallayout></Window>",
+      &callback);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(std::wstring(root->GetClass()), L"VerticalLayout");
   EXPECT_EQ(callback.asked, (std::vector<std::wstring>{L"Probe", L"Gauge", L"gifanim", L"GifAnim"}));
@@ -198,9 +204,10 @@ TEST_F(DialogBuilderTest, RegisteredFactoriesComeBeforeTheCallback) {
 }
 
 TEST_F(DialogBuilderTest, CoverAndTheParentWithoutContainer) {
-  CControlUI* root = Build(L"<Window><HorizontalLayout><Control name=\"base\">"
-                           L"<Control name=\"over\" cover=\"true\"/>"
-                           L"</Control><Control name=\"notcover\" cover=\"TRUE\"/></HorizontalLayout></Window>");
+  CControlUI* root = Build(
+      L"<Window><HorizontalLayout><Control name=\"base\">"
+      L"<Control name=\"over\" cover=\"true\"/>"
+      L"</Control><Control name=\"notcover\" cover=\"TRUE\"/></HorizontalLayout></Window>");
   ASSERT_NE(root, nullptr);
   CControlUI* base = manager_.FindControl(L"base");
   ASSERT_NE(base, nullptr);
@@ -218,8 +225,8 @@ TEST_F(DialogBuilderTest, ControlsBuiltIntoAnAttachedTreeStayWithItsWindow) {
   auto* root = static_cast<CContainerUI*>(Build(L"<Window><VerticalLayout name=\"box\"/></Window>"));
   ASSERT_NE(root, nullptr);
   CDialogBuilder later;
-  CControlUI* added = later.Create(L"<Window><Control name=\"late\" width=\"3\"/></Window>", nullptr, nullptr,
-                                   &manager_, root);
+  CControlUI* added =
+      later.Create(L"<Window><Control name=\"late\" width=\"3\"/></Window>", nullptr, nullptr, &manager_, root);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->GetManager(), &manager_);
   EXPECT_EQ(added->GetFixedWidth(), 3);
@@ -235,8 +242,8 @@ TEST_F(DialogBuilderTest, WithoutAParentOnlyTheFirstTopLevelControlIsKept) {
   EXPECT_EQ(root->GetName(), L"a");
   EXPECT_EQ(manager_.FindControl(L"b"), nullptr);
   CDialogBuilder builder;
-  CControlUI* included = builder.Create(L"<Window><Include source=\"two.xml\" count=\"2\"/></Window>", nullptr,
-                                        nullptr, &manager_);
+  CControlUI* included =
+      builder.Create(L"<Window><Include source=\"two.xml\" count=\"2\"/></Window>", nullptr, nullptr, &manager_);
   ASSERT_NE(included, nullptr);
   EXPECT_EQ(included->GetName(), L"x");
   included->Delete();
@@ -299,11 +306,21 @@ TEST(WindowAttributesTest, KnownNamesSetTheWindowAndOthersBecomeCustomAttributes
   CWindowManagerUI manager;
   manager.Init(nullptr);
   const wchar_t* attributes[][2] = {
-      {L"SIZE", L"540,246"},         {L"sizebox", L"4,4,4,4"},        {L"caption", L"0,0,0,38"},
-      {L"roundcorner", L"8,8,8,8"},  {L"mininfo", L"100,50"},         {L"maxinfo", L"800,600"},
-      {L"showdirty", L"TRUE"},       {L"NoActivate", L"true"},        {L"opacity", L"300"},
-      {L"defaultfontcolor", L"#FF111111"}, {L"selectedcolor", L"FF222222"}, {L"bordersize", L"1"},
-      {L"bordersize", L"2"},         {L"bordercolor", L""},           {L"", L"x"},
+      {L"SIZE", L"540,246"},
+      {L"sizebox", L"4,4,4,4"},
+      {L"caption", L"0,0,0,38"},
+      {L"roundcorner", L"8,8,8,8"},
+      {L"mininfo", L"100,50"},
+      {L"maxinfo", L"800,600"},
+      {L"showdirty", L"TRUE"},
+      {L"NoActivate", L"true"},
+      {L"opacity", L"300"},
+      {L"defaultfontcolor", L"#FF111111"},
+      {L"selectedcolor", L"FF222222"},
+      {L"bordersize", L"1"},
+      {L"bordersize", L"2"},
+      {L"bordercolor", L""},
+      {L"", L"x"},
   };
   for (auto& a : attributes) manager.SetWindowAttribute(a[0], a[1]);
   EXPECT_EQ(manager.GetInitSize().cx, 540);
@@ -321,7 +338,7 @@ TEST(WindowAttributesTest, KnownNamesSetTheWindowAndOthersBecomeCustomAttributes
   EXPECT_TRUE(manager.GetWindowAttributes().layered);
   EXPECT_EQ(manager.GetDefaultFontColor(), 0xFF111111u);
   EXPECT_EQ(manager.GetDefaultSelectedBkColor(), 0xFF222222u);
-  EXPECT_EQ(manager.GetDefaultLinkFontColor(), 0xFF0000FFu);  // untouched default
+  EXPECT_EQ(manager.GetDefaultLinkFontColor(), 0xFF0000FFu);                       // untouched default
   EXPECT_EQ(std::wstring(manager.GetWindowCustomAttribute(L"bordersize")), L"1");  // first value wins
   EXPECT_EQ(manager.GetWindowCustomAttribute(L"bordercolor"), nullptr);
   manager.SetWindowAttribute(L"noactivate", L"True");

@@ -22,11 +22,11 @@ TEST(EditRulesTest, FieldPlacementInsideTheTextArea) {
     int32_t fontHeight;
     UIRect field;
   } cases[] = {
-      {{4, 3, 4, 3}, 16, {14, 27, 206, 43}},    // 24 high: narrowed to 16 around the middle
-      {{4, 3, 4, 3}, 15, {14, 27, 206, 42}},    // an odd difference rounds the top down
-      {{4, 3, 4, 3}, 24, {14, 23, 206, 47}},    // as high as the area: unchanged
-      {{4, 3, 4, 3}, 40, {14, 23, 206, 47}},    // a taller font is not given more room
-      {{4, 3, 4, 3}, 0, {14, 23, 206, 47}},     // unmeasured font
+      {{4, 3, 4, 3}, 16, {14, 27, 206, 43}},  // 24 high: narrowed to 16 around the middle
+      {{4, 3, 4, 3}, 15, {14, 27, 206, 42}},  // an odd difference rounds the top down
+      {{4, 3, 4, 3}, 24, {14, 23, 206, 47}},  // as high as the area: unchanged
+      {{4, 3, 4, 3}, 40, {14, 23, 206, 47}},  // a taller font is not given more room
+      {{4, 3, 4, 3}, 0, {14, 23, 206, 47}},   // unmeasured font
       {{0, 0, 0, 0}, 20, {10, 25, 210, 45}},
       {{150, 3, 150, 3}, 16, {160, 27, 60, 43}},  // padding wider than the item: left past right
   };
@@ -49,12 +49,12 @@ TEST(EditRulesTest, FieldStyleBits) {
     bool password;
     uint32_t style;
   } cases[] = {
-      {0, 0x24, false, 0x40000080},                           // child, automatic horizontal scrolling
-      {0x2000, 0x24, false, 0x40002080},                      // digits only
-      {0, 0x24 | kTextCenter, false, 0x40000081},             // centred
-      {0, 0x24 | kTextRight, false, 0x40000082},              // right-aligned
+      {0, 0x24, false, 0x40000080},                             // child, automatic horizontal scrolling
+      {0x2000, 0x24, false, 0x40002080},                        // digits only
+      {0, 0x24 | kTextCenter, false, 0x40000081},               // centred
+      {0, 0x24 | kTextRight, false, 0x40000082},                // right-aligned
       {0, 0x24 | kTextCenter | kTextRight, false, 0x40000081},  // centre wins
-      {0, 0x24, true, 0x400000A0},                            // password
+      {0, 0x24, true, 0x400000A0},                              // password
       {0x2000, 0x25, true, 0x400020A1},
   };
   for (const Case& c : cases)
@@ -69,19 +69,13 @@ TEST(EditRulesTest, RichEditStyleAttributes) {
     uint32_t after;
     bool known;
   } cases[] = {
-      {L"vscrollbar", L"true", 0x4, 0x202004, true},
-      {L"hscrollbar", L"true", 0x4, 0x102004, true},
+      {L"vscrollbar", L"true", 0x4, 0x202004, true}, {L"hscrollbar", L"true", 0x4, 0x102004, true},
       {L"vscrollbar", L"false", 0x4, 0x4, true},  // "false" leaves the bits alone
-      {L"autovscroll", L"true", 0x4, 0x44, true},
-      {L"autohscroll", L"true", 0x4, 0x84, true},
-      {L"readonly", L"true", 0x4, 0x804, true},
-      {L"password", L"true", 0x4, 0x24, true},
-      {L"multiline", L"false", 0x804, 0x800, true},
-      {L"multiline", L"no", 0x4, 0x4, true},  // only "false" clears it
-      {L"multiline", L"true", 0x0, 0x4, true},
-      {L"align", L"center", 0x6, 0x5, true},
-      {L"align", L"right", 0x5, 0x6, true},
-      {L"align", L"left", 0x7, 0x4, true},
+      {L"autovscroll", L"true", 0x4, 0x44, true},    {L"autohscroll", L"true", 0x4, 0x84, true},
+      {L"readonly", L"true", 0x4, 0x804, true},      {L"password", L"true", 0x4, 0x24, true},
+      {L"multiline", L"false", 0x804, 0x800, true},  {L"multiline", L"no", 0x4, 0x4, true},  // only "false" clears it
+      {L"multiline", L"true", 0x0, 0x4, true},       {L"align", L"center", 0x6, 0x5, true},
+      {L"align", L"right", 0x5, 0x6, true},          {L"align", L"left", 0x7, 0x4, true},
       {L"align", L"left,right", 0x5, 0x4, true},  // the first word found decides, as for labels
       {L"Align", L"center", 0x4, 0x4, false},     // names are exact
       {L"wanttab", L"true", 0x4, 0x4, false},
@@ -120,8 +114,8 @@ class EditControlTest : public ::testing::Test {
     manager_.UpdateLayout(UIRect{0, 0, 300, 200});
   }
   CEditUI* Edit(const wchar_t* name) {
-    auto* edit = static_cast<CEditUI*>(manager_.FindControl(name) ? manager_.FindControl(name)->GetInterface(L"Edit")
-                                                                  : nullptr);
+    auto* edit =
+        static_cast<CEditUI*>(manager_.FindControl(name) ? manager_.FindControl(name)->GetInterface(L"Edit") : nullptr);
     EXPECT_NE(edit, nullptr) << name;
     return edit;
   }
@@ -130,12 +124,13 @@ class EditControlTest : public ::testing::Test {
 };
 
 TEST_F(EditControlTest, FieldIsClippedByTheVisibleAncestors) {
-  Build(L"<Window><VerticalLayout>"
-        L"<HorizontalLayout name=\"band\" height=\"30\">"
-        L"<Control width=\"250\"/><Edit name=\"cut\" width=\"100\" textpadding=\"2,2,2,2\"/></HorizontalLayout>"
-        L"<HorizontalLayout name=\"hidden\" height=\"30\"><Edit name=\"inside\"/></HorizontalLayout>"
-        L"<Edit name=\"whole\" height=\"30\"/>"
-        L"</VerticalLayout></Window>");
+  Build(
+      L"<Window><VerticalLayout>"
+      L"<HorizontalLayout name=\"band\" height=\"30\">"
+      L"<Control width=\"250\"/><Edit name=\"cut\" width=\"100\" textpadding=\"2,2,2,2\"/></HorizontalLayout>"
+      L"<HorizontalLayout name=\"hidden\" height=\"30\"><Edit name=\"inside\"/></HorizontalLayout>"
+      L"<Edit name=\"whole\" height=\"30\"/>"
+      L"</VerticalLayout></Window>");
   // Cut at the band's right edge (the edit reaches 350 in a 300-wide window).
   EXPECT_EQ(Edit(L"cut")->GetPos(), (UIRect{250, 0, 350, 30}));
   EXPECT_EQ(Edit(L"cut")->GetFieldRect(), (UIRect{252, 2, 300, 28}));
@@ -153,13 +148,14 @@ TEST_F(EditControlTest, FieldIsClippedByTheVisibleAncestors) {
 }
 
 TEST_F(EditControlTest, AttributesAndDefaults) {
-  Build(L"<Window><VerticalLayout>"
-        L"<Edit name=\"plain\" text=\"a text much wider than the font line\"/>"
-        L"<Edit name=\"set\" numberonly=\"true\" maxchar=\"5\" readonly=\"true\" password=\"true\" autoselall=\"true\""
-        L" nativebkcolor=\"#80FF0000\" align=\"right\" valign=\"bottom\" textpadding=\"1,2,3,4\" height=\"40\""
-        L" width=\"90\" font=\"2\" textcolor=\"#FF102030\" disabledtextcolor=\"#FF405060\"/>"
-        L"<Edit name=\"off\" enabled=\"false\"/>"
-        L"</VerticalLayout></Window>");
+  Build(
+      L"<Window><VerticalLayout>"
+      L"<Edit name=\"plain\" text=\"a text much wider than the font line\"/>"
+      L"<Edit name=\"set\" numberonly=\"true\" maxchar=\"5\" readonly=\"true\" password=\"true\" autoselall=\"true\""
+      L" nativebkcolor=\"#80FF0000\" align=\"right\" valign=\"bottom\" textpadding=\"1,2,3,4\" height=\"40\""
+      L" width=\"90\" font=\"2\" textcolor=\"#FF102030\" disabledtextcolor=\"#FF405060\"/>"
+      L"<Edit name=\"off\" enabled=\"false\"/>"
+      L"</VerticalLayout></Window>");
   CEditUI* plain = Edit(L"plain");
   EXPECT_EQ(plain->GetMaxChar(), 255);
   EXPECT_FALSE(plain->IsReadOnly());
@@ -201,8 +197,9 @@ TEST_F(EditControlTest, AttributesAndDefaults) {
 }
 
 TEST_F(EditControlTest, TabOrderWithoutFieldsKeepsTheText) {
-  Build(L"<Window><VerticalLayout><Edit name=\"a\" text=\"C:\\Program Files\"/><Edit name=\"b\"/>"
-        L"</VerticalLayout></Window>");
+  Build(
+      L"<Window><VerticalLayout><Edit name=\"a\" text=\"C:\\Program Files\"/><Edit name=\"b\"/>"
+      L"</VerticalLayout></Window>");
   manager_.MoveFocusToNext(true);
   EXPECT_EQ(manager_.GetFocus(), Edit(L"a"));
   manager_.MoveFocusToNext(true);
@@ -233,7 +230,9 @@ TEST(RichEditControlTest, AttributesTraitsAndText) {
   ASSERT_NE(root, nullptr);
   manager.AttachRoot(root);
   manager.UpdateLayout(UIRect{0, 0, 300, 200});
-  auto rich = [&](const wchar_t* name) { return static_cast<CRichEditUI*>(manager.FindControl(name)->GetInterface(L"RichEdit")); };
+  auto rich = [&](const wchar_t* name) {
+    return static_cast<CRichEditUI*>(manager.FindControl(name)->GetInterface(L"RichEdit"));
+  };
 
   CRichEditUI* question = rich(L"question");
   ASSERT_NE(question, nullptr);

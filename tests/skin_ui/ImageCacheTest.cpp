@@ -147,14 +147,15 @@ TEST_F(ImageCacheTest, ReplacingOrRemovingAPictureLeavesNoRecordOnFreedPixels) {
 
 TEST_F(ImageCacheTest, AFloatControlWithoutASizeTakesItsBackgroundPicturesSize) {
   CDialogBuilder builder;
-  CControlUI* root = builder.Create(L"<Window><Image name=\"img/c.png\" shared=\"true\"/><Container>"
-                                    L"<Image name=\"img/a.png\"/>"
-                                    L"<Control name=\"free\" float=\"true\" bkimage=\"img/b.png\"/>"
-                                    L"<Control name=\"sized\" float=\"true\" width=\"3\" bkimage=\"img/b.png\"/>"
-                                    L"<Control name=\"laid\" bkimage=\"file='img/b.png' dest='1,1,2,2'\"/>"
-                                    L"<Control name=\"missing\" float=\"true\" bkimage=\"img/none.png\"/>"
-                                    L"</Container></Window>",
-                                    nullptr, nullptr, &manager_);
+  CControlUI* root = builder.Create(
+      L"<Window><Image name=\"img/c.png\" shared=\"true\"/><Container>"
+      L"<Image name=\"img/a.png\"/>"
+      L"<Control name=\"free\" float=\"true\" bkimage=\"img/b.png\"/>"
+      L"<Control name=\"sized\" float=\"true\" width=\"3\" bkimage=\"img/b.png\"/>"
+      L"<Control name=\"laid\" bkimage=\"file='img/b.png' dest='1,1,2,2'\"/>"
+      L"<Control name=\"missing\" float=\"true\" bkimage=\"img/none.png\"/>"
+      L"</Container></Window>",
+      nullptr, nullptr, &manager_);
   ASSERT_NE(root, nullptr);
   manager_.AttachRoot(root);
   const struct {
@@ -171,7 +172,7 @@ TEST_F(ImageCacheTest, AFloatControlWithoutASizeTakesItsBackgroundPicturesSize) 
   EXPECT_EQ(std::wstring(manager_.FindControl(L"laid")->GetBkImage()), L"file='img/b.png' dest='1,1,2,2'");
   EXPECT_NE(manager_.GetImage(L"img/b.png"), nullptr);
   EXPECT_NE(CImageCache::Shared().Find(L"img/c.png"), nullptr);  // preloaded for every window
-  EXPECT_EQ(manager_.GetImage(L"img/a.png"), nullptr);            // only the root's Image elements count
+  EXPECT_EQ(manager_.GetImage(L"img/a.png"), nullptr);           // only the root's Image elements count
 }
 
 TEST_F(ImageCacheTest, AdjustedPicturesFollowTheSettingFromTheirPixelsAsLoaded) {
@@ -180,7 +181,7 @@ TEST_F(ImageCacheTest, AdjustedPicturesFollowTheSettingFromTheirPixelsAsLoaded) 
   const UIImagePtr blue = manager_.AddImage(L"img/c.png", nullptr, 0, true, true);  // process-wide
   const UIImagePtr plain = manager_.LookupImage(L"img/b.png");
   ASSERT_TRUE(red && blue && plain);
-  EXPECT_EQ(red->pixels[0], 0xFF00FF00u);   // adjusted as it loads
+  EXPECT_EQ(red->pixels[0], 0xFF00FF00u);  // adjusted as it loads
   EXPECT_EQ(blue->pixels[0], 0xFFFF0000u);
   EXPECT_EQ(plain->pixels[0], 0xFF00FF00u);  // green as drawn, not adjusted
 

@@ -39,7 +39,17 @@ TEST(ImageDescriptionTest, ScannerReadsTheItemsUntilTheFirstMalformedOne) {
       {L"res='b' restype='PNG' file='a.png'", L"a.png", L"", {}, {}, {}, 0, 255},
       {L"file = 'a.png'  source='1,2,3,4' scale9='5,6,7,8'", L"a.png", L"", {}, {1, 2, 3, 4}, {5, 6, 7, 8}, 0, 255},
       {L"file='a.png' corner='4,4,4,4' fade='128' hole='true' xtiled='true' ytiled='TRUE' hsl='true'",
-       L"a.png", L"", {}, {}, {4, 4, 4, 4}, 0, 128, true, true, false, true},
+       L"a.png",
+       L"",
+       {},
+       {},
+       {4, 4, 4, 4},
+       0,
+       128,
+       true,
+       true,
+       false,
+       true},
       {L"file='a.png' fade='300'", L"a.png", L"", {}, {}, {}, 0, 255},
       {L"file='a.png' fade='-5'", L"a.png", L"", {}, {}, {}, 0, 0},
       // Stops: no space after the quote, a missing '=', an unterminated value, a trailing space.
@@ -75,8 +85,9 @@ TEST(ImageDescriptionTest, ScannerReadsTheItemsUntilTheFirstMalformedOne) {
 }
 
 TEST(ImageDescriptionTest, ScannerStaysInsideEveryTruncationOfTheText) {
-  const std::wstring full = L"file='img/a.png' dest='1,2,3,4' source='0,0,9,9' corner='1,1,1,1' mask='#FF00FF' "
-                            L"fade='200' hole='true' xtiled='true' res='x' restype='PNG' color='#FF00FF00'";
+  const std::wstring full =
+      L"file='img/a.png' dest='1,2,3,4' source='0,0,9,9' corner='1,1,1,1' mask='#FF00FF' "
+      L"fade='200' hole='true' xtiled='true' res='x' restype='PNG' color='#FF00FF00'";
   for (size_t n = 0; n <= full.size(); ++n) {
     // An exactly sized copy: the address sanitizer stops any read past its terminator.
     std::vector<wchar_t> text(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));

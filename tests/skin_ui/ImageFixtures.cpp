@@ -19,9 +19,9 @@ void AppendBigEndian(std::string& out, uint32_t value) {
 
 std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgba) {
   std::string png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
-      &png, width, height, 4, rgba.data(), width * 4);
+  stbi_write_png_to_func([](void* context, void* data,
+                            int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+                         &png, width, height, 4, rgba.data(), width * 4);
   return png;
 }
 
@@ -33,7 +33,8 @@ std::string PngHeader(uint32_t width, uint32_t height) {
   chunk += std::string("\x08\x06\x00\x00\x00", 5);
   AppendBigEndian(png, 13);
   png += chunk;
-  AppendBigEndian(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()))));
+  AppendBigEndian(png, static_cast<uint32_t>(
+                           crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()))));
   return png;
 }
 

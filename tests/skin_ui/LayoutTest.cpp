@@ -42,14 +42,15 @@ class LayoutTest : public ::testing::Test {
 };
 
 TEST_F(LayoutTest, StopDialogColumnSharesTheRestBetweenItsTwoRows) {
-  Build(L"<Window size=\"278,131\">"
-        L"<VerticalLayout name=\"root\" inset=\"1,1,1,1\" bkcolor=\"#FFFFFFFF\">"
-        L"  <Control name=\"title\" height=\"26\"/>"
-        L"  <HorizontalLayout name=\"text\"/>"
-        L"  <Control name=\"gap\" height=\"24\"/>"
-        L"  <HorizontalLayout name=\"buttons\"/>"
-        L"</VerticalLayout></Window>",
-        UIRect{0, 0, 278, 131});
+  Build(
+      L"<Window size=\"278,131\">"
+      L"<VerticalLayout name=\"root\" inset=\"1,1,1,1\" bkcolor=\"#FFFFFFFF\">"
+      L"  <Control name=\"title\" height=\"26\"/>"
+      L"  <HorizontalLayout name=\"text\"/>"
+      L"  <Control name=\"gap\" height=\"24\"/>"
+      L"  <HorizontalLayout name=\"buttons\"/>"
+      L"</VerticalLayout></Window>",
+      UIRect{0, 0, 278, 131});
   EXPECT_EQ(Pos(L"root"), (UIRect{0, 0, 278, 131}));
   EXPECT_EQ(Pos(L"title"), (UIRect{1, 1, 277, 27}));
   EXPECT_EQ(Pos(L"text"), (UIRect{1, 27, 277, 66}));
@@ -60,14 +61,15 @@ TEST_F(LayoutTest, StopDialogColumnSharesTheRestBetweenItsTwoRows) {
 }
 
 TEST_F(LayoutTest, RowOfFixedControlsAndTwoStretchingOnes) {
-  Build(L"<Window><HorizontalLayout name=\"row\">"
-        L"  <Control name=\"left\"/>"
-        L"  <Control name=\"yes\" width=\"74\" height=\"26\"/>"
-        L"  <Control name=\"gap\" width=\"16\"/>"
-        L"  <Control name=\"no\" width=\"74\" height=\"26\"/>"
-        L"  <Control name=\"right\"/>"
-        L"</HorizontalLayout></Window>",
-        UIRect{0, 0, 276, 40});
+  Build(
+      L"<Window><HorizontalLayout name=\"row\">"
+      L"  <Control name=\"left\"/>"
+      L"  <Control name=\"yes\" width=\"74\" height=\"26\"/>"
+      L"  <Control name=\"gap\" width=\"16\"/>"
+      L"  <Control name=\"no\" width=\"74\" height=\"26\"/>"
+      L"  <Control name=\"right\"/>"
+      L"</HorizontalLayout></Window>",
+      UIRect{0, 0, 276, 40});
   EXPECT_EQ(Pos(L"left"), (UIRect{0, 0, 56, 40}));
   EXPECT_EQ(Pos(L"yes"), (UIRect{56, 0, 130, 26}));
   EXPECT_EQ(Pos(L"gap"), (UIRect{130, 0, 146, 40}));
@@ -76,12 +78,13 @@ TEST_F(LayoutTest, RowOfFixedControlsAndTwoStretchingOnes) {
 }
 
 TEST_F(LayoutTest, ChildPaddingAndPaddingCountInTheFixedTotal) {
-  Build(L"<Window><HorizontalLayout childpadding=\"15\" childvalign=\"vcenter\">"
-        L"  <Control name=\"a\" width=\"50\" height=\"10\"/>"
-        L"  <Control name=\"b\" padding=\"2,0,3,0\"/>"
-        L"  <Control name=\"c\" width=\"50\" height=\"11\"/>"
-        L"</HorizontalLayout></Window>",
-        UIRect{0, 0, 300, 40});
+  Build(
+      L"<Window><HorizontalLayout childpadding=\"15\" childvalign=\"vcenter\">"
+      L"  <Control name=\"a\" width=\"50\" height=\"10\"/>"
+      L"  <Control name=\"b\" padding=\"2,0,3,0\"/>"
+      L"  <Control name=\"c\" width=\"50\" height=\"11\"/>"
+      L"</HorizontalLayout></Window>",
+      UIRect{0, 0, 300, 40});
   // Fixed: 50 + 50 + 2 + 3 + 2 × 15 = 135; the stretching child gets 165.
   EXPECT_EQ(Pos(L"a"), (UIRect{0, 15, 50, 25}));
   EXPECT_EQ(Pos(L"b"), (UIRect{67, 0, 232, 40}));
@@ -89,12 +92,13 @@ TEST_F(LayoutTest, ChildPaddingAndPaddingCountInTheFixedTotal) {
 }
 
 TEST_F(LayoutTest, InvisibleChildTakesNoSpaceAndNoPadding) {
-  Build(L"<Window><VerticalLayout childpadding=\"10\" childalign=\"center\">"
-        L"  <Control name=\"a\" height=\"20\" width=\"30\"/>"
-        L"  <Control name=\"hidden\" height=\"30\" visible=\"false\"/>"
-        L"  <Control name=\"b\"/>"
-        L"</VerticalLayout></Window>",
-        UIRect{0, 0, 100, 100});
+  Build(
+      L"<Window><VerticalLayout childpadding=\"10\" childalign=\"center\">"
+      L"  <Control name=\"a\" height=\"20\" width=\"30\"/>"
+      L"  <Control name=\"hidden\" height=\"30\" visible=\"false\"/>"
+      L"  <Control name=\"b\"/>"
+      L"</VerticalLayout></Window>",
+      UIRect{0, 0, 100, 100});
   EXPECT_EQ(Pos(L"a"), (UIRect{35, 0, 65, 20}));
   EXPECT_EQ(Pos(L"b"), (UIRect{0, 30, 100, 100}));
   EXPECT_EQ(Pos(L"hidden"), (UIRect{}));  // never laid out
@@ -108,16 +112,17 @@ TEST_F(LayoutTest, InvisibleChildTakesNoSpaceAndNoPadding) {
 }
 
 TEST_F(LayoutTest, FloatChildIsPlacedFromItsParentsCornerIndependentlyOfItsSiblings) {
-  Build(L"<Window><VerticalLayout>"
-        L"  <Control name=\"top\" height=\"40\"/>"
-        L"  <VerticalLayout name=\"page\">"
-        L"    <Control name=\"first\" height=\"30\"/>"
-        L"    <Control name=\"tip\" float=\"true\" pos=\"10,250,640,270\"/>"
-        L"    <Control name=\"second\"/>"
-        L"    <Control name=\"cover\" float=\"true\" pos=\"0,0,5,5\"/>"
-        L"  </VerticalLayout>"
-        L"</VerticalLayout></Window>",
-        UIRect{0, 0, 650, 400});
+  Build(
+      L"<Window><VerticalLayout>"
+      L"  <Control name=\"top\" height=\"40\"/>"
+      L"  <VerticalLayout name=\"page\">"
+      L"    <Control name=\"first\" height=\"30\"/>"
+      L"    <Control name=\"tip\" float=\"true\" pos=\"10,250,640,270\"/>"
+      L"    <Control name=\"second\"/>"
+      L"    <Control name=\"cover\" float=\"true\" pos=\"0,0,5,5\"/>"
+      L"  </VerticalLayout>"
+      L"</VerticalLayout></Window>",
+      UIRect{0, 0, 650, 400});
   EXPECT_EQ(Pos(L"page"), (UIRect{0, 40, 650, 400}));
   EXPECT_EQ(Pos(L"tip"), (UIRect{10, 290, 640, 310}));
   EXPECT_EQ(Pos(L"first"), (UIRect{0, 40, 650, 70}));
@@ -129,12 +134,13 @@ TEST_F(LayoutTest, FloatChildIsPlacedFromItsParentsCornerIndependentlyOfItsSibli
 }
 
 TEST_F(LayoutTest, OnlyTheContainersMarkedForLayoutAreLaidOutAgain) {
-  Build(L"<Window><VerticalLayout name=\"root\">"
-        L"  <Control name=\"top\" height=\"40\"/>"
-        L"  <VerticalLayout name=\"page\"><Control name=\"first\" height=\"30\"/><Control name=\"second\"/>"
-        L"  </VerticalLayout>"
-        L"</VerticalLayout></Window>",
-        UIRect{0, 0, 100, 200});
+  Build(
+      L"<Window><VerticalLayout name=\"root\">"
+      L"  <Control name=\"top\" height=\"40\"/>"
+      L"  <VerticalLayout name=\"page\"><Control name=\"first\" height=\"30\"/><Control name=\"second\"/>"
+      L"  </VerticalLayout>"
+      L"</VerticalLayout></Window>",
+      UIRect{0, 0, 100, 200});
   // Moved by hand: a layout of the root would put it back.
   Find(L"top")->SetPos(UIRect{0, 0, 1, 1});
   Find(L"first")->SetFixedHeight(50);
@@ -148,12 +154,13 @@ TEST_F(LayoutTest, OnlyTheContainersMarkedForLayoutAreLaidOutAgain) {
 }
 
 TEST_F(LayoutTest, MinimumAndMaximumAndTheLastStretchingChildTakesTheRemainder) {
-  Build(L"<Window><VerticalLayout>"
-        L"  <Control name=\"a\"/>"
-        L"  <Control name=\"b\" maxheight=\"10\"/>"
-        L"  <Control name=\"c\"/>"
-        L"</VerticalLayout></Window>",
-        UIRect{0, 0, 50, 100});
+  Build(
+      L"<Window><VerticalLayout>"
+      L"  <Control name=\"a\"/>"
+      L"  <Control name=\"b\" maxheight=\"10\"/>"
+      L"  <Control name=\"c\"/>"
+      L"</VerticalLayout></Window>",
+      UIRect{0, 0, 50, 100});
   // Share 33 each; b is held at 10; c takes what is left.
   EXPECT_EQ(Pos(L"a"), (UIRect{0, 0, 50, 33}));
   EXPECT_EQ(Pos(L"b"), (UIRect{0, 33, 50, 43}));
@@ -198,11 +205,12 @@ TEST(LayoutExtremesTest, ValuesAtTheEndsOfTheRangeSaturate) {
 }
 
 TEST_F(LayoutTest, TabLayoutShowsOnePageAndSelectsWithNotification) {
-  Build(L"<Window><TabLayout name=\"tabs\" inset=\"5,5,5,5\">"
-        L"  <HorizontalLayout name=\"home\"><Control name=\"homeField\"/></HorizontalLayout>"
-        L"  <HorizontalLayout name=\"progress\" padding=\"1,2,3,4\"><Control name=\"bar\"/></HorizontalLayout>"
-        L"</TabLayout></Window>",
-        UIRect{0, 0, 200, 100});
+  Build(
+      L"<Window><TabLayout name=\"tabs\" inset=\"5,5,5,5\">"
+      L"  <HorizontalLayout name=\"home\"><Control name=\"homeField\"/></HorizontalLayout>"
+      L"  <HorizontalLayout name=\"progress\" padding=\"1,2,3,4\"><Control name=\"bar\"/></HorizontalLayout>"
+      L"</TabLayout></Window>",
+      UIRect{0, 0, 200, 100});
   auto* tabs = static_cast<CTabLayoutUI*>(Find(L"tabs"));
   EXPECT_EQ(tabs->GetCurSel(), 0);
   EXPECT_TRUE(Find(L"home")->IsVisible());
@@ -252,9 +260,10 @@ class FocusableFactory : public IDialogBuilderCallback {
 };
 
 TEST_F(LayoutTest, SelectedIdChoosesThePageWhileBuilding) {
-  Build(L"<Window><TabLayout name=\"tabs\" selectedid=\"1\">"
-        L"<Control name=\"p0\"/><Control name=\"p1\"/><Control name=\"p2\"/></TabLayout></Window>",
-        UIRect{0, 0, 10, 10});
+  Build(
+      L"<Window><TabLayout name=\"tabs\" selectedid=\"1\">"
+      L"<Control name=\"p0\"/><Control name=\"p1\"/><Control name=\"p2\"/></TabLayout></Window>",
+      UIRect{0, 0, 10, 10});
   EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"tabs"))->GetCurSel(), 1);
   EXPECT_FALSE(Find(L"p0")->IsVisible());
   EXPECT_TRUE(Find(L"p1")->IsVisible());
@@ -265,11 +274,12 @@ TEST_F(LayoutTest, SelectedIdChoosesThePageWhileBuilding) {
 TEST_F(LayoutTest, TabSwitchMovesTheFocusToTheSelectedPageAfterTheLayout) {
   FocusableFactory factory;
   manager_.Init(nullptr);
-  CControlUI* root = builder_.Create(L"<Window><TabLayout name=\"tabs\">"
-                                     L"  <VerticalLayout><Focusable name=\"f0\"/></VerticalLayout>"
-                                     L"  <VerticalLayout><Control/><Focusable name=\"f1\"/><Focusable/></VerticalLayout>"
-                                     L"</TabLayout></Window>",
-                                     nullptr, &factory, &manager_);
+  CControlUI* root = builder_.Create(
+      L"<Window><TabLayout name=\"tabs\">"
+      L"  <VerticalLayout><Focusable name=\"f0\"/></VerticalLayout>"
+      L"  <VerticalLayout><Control/><Focusable name=\"f1\"/><Focusable/></VerticalLayout>"
+      L"</TabLayout></Window>",
+      nullptr, &factory, &manager_);
   ASSERT_NE(root, nullptr);
   manager_.AttachRoot(root);
   const UIRect client{0, 0, 100, 100};

@@ -39,8 +39,7 @@ class LeafControlTest : public ::testing::Test {
     System() = native::StandInSystem{};
     std::vector<uint8_t> strips;
     for (int i = 0; i < 50 * 10; ++i) strips.insert(strips.end(), {uint8_t(i % 50 * 5), 0, 0, 255});
-    const std::string zip =
-        testsupport::ZipBuilder().File("strips.png", skintest::EncodePng(50, 10, strips)).Build();
+    const std::string zip = testsupport::ZipBuilder().File("strips.png", skintest::EncodePng(50, 10, strips)).Build();
     ASSERT_TRUE(SetSkinArchiveMemory(zip.data(), zip.size()));
     manager_.Init(window_.Handle());
   }
@@ -100,8 +99,9 @@ class LeafControlTest : public ::testing::Test {
 };
 
 TEST_F(LeafControlTest, ElementNamesMakeTheControlsAndTheirInterfacesChain) {
-  Build(L"<Label name=\"l\"/><Text name=\"t\"/><Button name=\"b\"/><Option name=\"o\"/>"
-        L"<CheckBox name=\"c\"/><Progress name=\"p\"/>");
+  Build(
+      L"<Label name=\"l\"/><Text name=\"t\"/><Button name=\"b\"/><Option name=\"o\"/>"
+      L"<CheckBox name=\"c\"/><Progress name=\"p\"/>");
   struct Case {
     const wchar_t* name;
     const wchar_t* className;
@@ -166,11 +166,12 @@ TEST_F(LeafControlTest, LabelAttributesSetTheTextStyle) {
 }
 
 TEST_F(LeafControlTest, LabelEstimatesItsSizeFromItsText) {
-  Build(L"<Label name=\"fixed\" text=\"abcd\" height=\"32\" textpadding=\"3,1,5,2\"/>"
-        L"<Label name=\"free\" text=\"abcd\" textpadding=\"3,1,5,2\"/>"
-        L"<Label name=\"multi\" text=\"abcdefghij\" multiline=\"true\" textpadding=\"0,1,0,2\"/>"
-        L"<Label name=\"html\" text=\"ab{b}cd{/b}\" showhtml=\"true\"/>"
-        L"<Label name=\"both\" width=\"7\" height=\"9\" text=\"long text\"/>");
+  Build(
+      L"<Label name=\"fixed\" text=\"abcd\" height=\"32\" textpadding=\"3,1,5,2\"/>"
+      L"<Label name=\"free\" text=\"abcd\" textpadding=\"3,1,5,2\"/>"
+      L"<Label name=\"multi\" text=\"abcdefghij\" multiline=\"true\" textpadding=\"0,1,0,2\"/>"
+      L"<Label name=\"html\" text=\"ab{b}cd{/b}\" showhtml=\"true\"/>"
+      L"<Label name=\"both\" width=\"7\" height=\"9\" text=\"long text\"/>");
   // Single line: the text's width plus the padding; the height given, or font + padding + 8.
   auto* fixed = Find<CLabelUI>(L"fixed");
   EXPECT_EQ(fixed->MeasureSize(UISize{200, 100}), (UISize{3 + 4 * 6 + 5, 32}));
@@ -293,7 +294,8 @@ TEST_F(LeafControlTest, StatePicturesFallBackWhenPicturesAreMissing) {
       {"hot with its fore", {kButtonHot, kAll}, {{P::kHot, 255}, {P::kHotFore, 255}}},
       {"hot, normal only", {kButtonHot, kNormalOnly}, {{P::kNormal, 255}}},
       {"hot, normal only, hot colour", {kButtonHot, kNormalOnly, false, 255, true}, {{P::kNormal, 255}}, true},
-      {"hot fading in", {kButtonHot, kNormalOnly | PictureBit(P::kHot), true, 100},
+      {"hot fading in",
+       {kButtonHot, kNormalOnly | PictureBit(P::kHot), true, 100},
        {{P::kNormal, 100}, {P::kHot, 155}}},
       {"fading out", {0, kNormalOnly | PictureBit(P::kHot), true, 100}, {{P::kHot, 155}, {P::kNormal, 100}}},
       {"faded out", {0, kNormalOnly | PictureBit(P::kHot), true, 255}, {{P::kNormal, 255}}},
@@ -315,7 +317,9 @@ TEST_F(LeafControlTest, StatePicturesFallBackWhenPicturesAreMissing) {
        {kButtonSelected | kButtonHot, kNormalOnly | PictureBit(P::kSelected)},
        {{P::kSelected, 255}}},
       {"selected, colour only", {kButtonSelected, kNormalOnly, false, 255, false, true}, {}, false, true},
-      {"selected, nothing: never pushed", {kButtonSelected | kButtonPushed, kAll}, {{P::kSelected, 255}, {P::kFore, 255}}},
+      {"selected, nothing: never pushed",
+       {kButtonSelected | kButtonPushed, kAll},
+       {{P::kSelected, 255}, {P::kFore, 255}}},
       {"not selected, pushed", {kButtonPushed, kAll}, {{P::kNormal, 255}, {P::kFore, 255}}},
       {"selected without its pictures", {kButtonSelected | kButtonPushed, kNormalOnly}, {{P::kNormal, 255}}},
   };
@@ -329,8 +333,9 @@ TEST_F(LeafControlTest, StatePicturesFallBackWhenPicturesAreMissing) {
 }
 
 TEST_F(LeafControlTest, FiveStatusImageCutsThePictureIntoStrips) {
-  Build(L"<Button name=\"b\" float=\"true\" fivestatusimage=\"strips.png\"/>"
-        L"<Button name=\"missing\" height=\"20\" fivestatusimage=\"gone.png\"/>");
+  Build(
+      L"<Button name=\"b\" float=\"true\" fivestatusimage=\"strips.png\"/>"
+      L"<Button name=\"missing\" height=\"20\" fivestatusimage=\"gone.png\"/>");
   auto* button = Find<CButtonUI>(L"b");
   const std::pair<ButtonPicture, const wchar_t*> strips[] = {
       {ButtonPicture::kNormal, L"file='strips.png' source='0,0,10,10'"},
@@ -346,10 +351,11 @@ TEST_F(LeafControlTest, FiveStatusImageCutsThePictureIntoStrips) {
 }
 
 TEST_F(LeafControlTest, OptionGroupsSelectOneAndCheckBoxesToggle) {
-  Build(L"<Option name=\"o1\" group=\"g\" selected=\"true\" height=\"20\"/>"
-        L"<Option name=\"o2\" group=\"g\" selected=\"true\" height=\"20\"/>"
-        L"<Option name=\"o3\" group=\"g\" height=\"20\"/>"
-        L"<CheckBox name=\"cb\" height=\"20\"/><Control/>");
+  Build(
+      L"<Option name=\"o1\" group=\"g\" selected=\"true\" height=\"20\"/>"
+      L"<Option name=\"o2\" group=\"g\" selected=\"true\" height=\"20\"/>"
+      L"<Option name=\"o3\" group=\"g\" height=\"20\"/>"
+      L"<CheckBox name=\"cb\" height=\"20\"/><Control/>");
   auto* o1 = Find<COptionUI>(L"o1");
   auto* o2 = Find<COptionUI>(L"o2");
   auto* o3 = Find<COptionUI>(L"o3");
@@ -411,11 +417,11 @@ TEST_F(LeafControlTest, ProgressFillsItsShareOfTheRangeWithoutOverflow) {
       {0, 100, 30, {200, 12}, true, {0, 0, 60, 12}},
       {0, 100, 150, {200, 12}, true, {0, 0, 200, 12}},  // kept in the range
       {0, 100, -5, {200, 12}, true, {0, 0, 0, 12}},
-      {50, 50, 50, {200, 12}, true, {0, 0, 0, 12}},      // an empty range is one step wide
+      {50, 50, 50, {200, 12}, true, {0, 0, 0, 12}},  // an empty range is one step wide
       {10, 5, 7, {200, 12}, true, {0, 0, 0, 12}},
       {0, 100, 30, {12, 200}, false, {0, 140, 12, 200}},  // vertical: filled from the bottom
       {0, 100, 100, {12, 200}, false, {0, 0, 12, 200}},
-      {0, 3, 1, {100, 12}, true, {0, 0, 33, 12}},        // product first, then division
+      {0, 3, 1, {100, 12}, true, {0, 0, 33, 12}},  // product first, then division
       {INT_MIN, INT_MAX, INT_MAX, {INT_MAX, 10}, true, {0, 0, INT_MAX, 10}},
       {INT_MIN, INT_MAX, 0, {INT_MAX, 10}, true, {0, 0, 1073741823, 10}},
       {INT_MIN, INT_MAX, INT_MIN, {10, INT_MAX}, false, {0, INT_MAX, 10, INT_MAX}},

@@ -42,8 +42,8 @@ class FakeMeasure : public IMarkupMeasure {
   }
   int32_t GetSpaceTrailing(int font) override { return GetFontStyle(font).italic ? -4 : 2; }
   bool GetImageSize(const UIImageDescription& image, UISize& size) override {
-    const std::map<std::wstring, UISize> images = {{L"icon.png", {20, 10}}, {L"frames.png", {60, 12}},
-                                                   {L"tall.png", {10, 30}}};
+    const std::map<std::wstring, UISize> images = {
+        {L"icon.png", {20, 10}}, {L"frames.png", {60, 12}}, {L"tall.png", {10, 30}}};
     auto it = images.find(image.name.GetData());
     if (it == images.end()) return false;
     size = it->second;
@@ -189,7 +189,9 @@ TEST(MarkupLayoutTest, WordBreakCutAndEllipsis) {
       {L"abcdefghijklmnop", wrap, {0, 0, 60, 100}, L"abcdefghij@0,0|klmnop@0,16"},
       // A word that does not fit after other text moves to the next line whole.
       {L"aaaa{c #FF0000FF}bbbbbbbbb{/c}", wrap, {0, 0, 60, 100}, L"aaaa@0,0|bbbbbbbbb@0,16"},
-      {L"\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D", wrap, {0, 0, 60, 100},
+      {L"\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D",
+       wrap,
+       {0, 0, 60, 100},
        L"\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587\x4E2D\x6587@0,0|\x4E2D@0,16"},
       {L"abcdefghijklmnop", single, {0, 0, 60, 100}, L"abcdefghij@0,0"},
       {L"abcdefghijklmnop", single | ellipsis, {0, 0, 60, 100}, L"abcdefg...@0,0"},
@@ -248,9 +250,8 @@ TEST(MarkupLayoutTest, LinksGetTheirColourUnderlineAndRectangle) {
 
 TEST(MarkupLayoutTest, FontTagsFindOrMakeTheirFontAndPopBack) {
   FakeMeasure measure;
-  const MarkupLayout layout =
-      Layout(measure, L"{b}B{/b}{i}I{/i}J{f 2}F{/f}{f Serif 20 bold}G{/f}{f Mono}H{/f}K{/b}",
-             Options({0, 0, 400, 100}));
+  const MarkupLayout layout = Layout(measure, L"{b}B{/b}{i}I{/i}J{f 2}F{/f}{f Serif 20 bold}G{/f}{f Mono}H{/f}K{/b}",
+                                     Options({0, 0, 400, 100}));
   ASSERT_EQ(layout.runs.size(), 7u);
   EXPECT_EQ(layout.runs[0].font, 1);  // the existing bold font
   const UIFontStyle italic = measure.GetFontStyle(layout.runs[1].font);
@@ -264,7 +265,7 @@ TEST(MarkupLayoutTest, FontTagsFindOrMakeTheirFontAndPopBack) {
   EXPECT_EQ(serifBold.size, 20);
   EXPECT_TRUE(serifBold.bold);
   EXPECT_EQ(measure.GetFontStyle(layout.runs[5].font).size, 10);  // a face without a size
-  EXPECT_EQ(layout.runs[6].font, 0);  // an unmatched close leaves the call's font
+  EXPECT_EQ(layout.runs[6].font, 0);                              // an unmatched close leaves the call's font
   // One line, as high as its tallest font; every run sits on its bottom.
   for (const MarkupRun& run : layout.runs) EXPECT_EQ(run.box.bottom, 24) << std::wstring(run.text);
 }
@@ -315,12 +316,14 @@ TEST(MarkupLayoutTest, CalculationAndAlignment) {
       {kTextRight | kTextBottom, L"abcd@76,8|ef@88,24"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Runs(Layout(measure, c.style & kTextSingleLine ? L"abcd" : L"abcd{n}ef", Options({0, 0, 100, 40}, c.style))),
-              c.runs)
+    EXPECT_EQ(
+        Runs(Layout(measure, c.style & kTextSingleLine ? L"abcd" : L"abcd{n}ef", Options({0, 0, 100, 40}, c.style))),
+        c.runs)
         << c.style;
   }
   // Too wide for a centred single line: the rectangle is not widened, so the ellipsis shows.
-  EXPECT_EQ(Runs(Layout(measure, L"abcdefghijklmnop", Options({0, 0, 60, 20}, kTextSingleLine | kTextCenter | kTextEndEllipsis))),
+  EXPECT_EQ(Runs(Layout(measure, L"abcdefghijklmnop",
+                        Options({0, 0, 60, 20}, kTextSingleLine | kTextCenter | kTextEndEllipsis))),
             L"abcdefg...@0,0");
 }
 
@@ -333,13 +336,14 @@ TEST(TextDirectionTest, TheFirstLetterDecides) {
       {L"12, 3.5% - ...", TextDirection::kNone},
       {L"12 abc \x0627", TextDirection::kLeftToRight},
       {L"(12) \x0627 abc", TextDirection::kRightToLeft},
-      {L"\x05D0", TextDirection::kRightToLeft},      // Hebrew
-      {L"\xFEFB", TextDirection::kRightToLeft},      // an Arabic presentation form
+      {L"\x05D0", TextDirection::kRightToLeft},        // Hebrew
+      {L"\xFEFB", TextDirection::kRightToLeft},        // an Arabic presentation form
       {L"\x3001\x65E5", TextDirection::kLeftToRight},  // CJK punctuation, then an ideograph
-      {L"\x0E04", TextDirection::kLeftToRight},      // Thai
+      {L"\x0E04", TextDirection::kLeftToRight},        // Thai
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FirstLetterDirection(c.text, wcslen(c.text)), c.direction) << testing::PrintToString(std::wstring(c.text));
+    EXPECT_EQ(FirstLetterDirection(c.text, wcslen(c.text)), c.direction)
+        << testing::PrintToString(std::wstring(c.text));
 }
 
 // A paragraph whose first letter is Arabic places its pieces from the right, line by line; tag
@@ -353,13 +357,13 @@ TEST(MarkupLayoutTest, RightToLeftParagraphsPlaceTheirPiecesFromTheRight) {
     uint32_t style;
     std::wstring runs;
   } cases[] = {
-      {arabic, {0, 0, 200, 40}, kTextSingleLine,
-       L"12 \x0644\x0642 @24,0|\x0627\x062A@12,0| \x0648@0,0"},
-      {arabic, {0, 0, 200, 40}, kTextSingleLine | kTextRight,
+      {arabic, {0, 0, 200, 40}, kTextSingleLine, L"12 \x0644\x0642 @24,0|\x0627\x062A@12,0| \x0648@0,0"},
+      {arabic,
+       {0, 0, 200, 40},
+       kTextSingleLine | kTextRight,
        L"12 \x0644\x0642 @164,0|\x0627\x062A@152,0| \x0648@140,0"},
       // Broken into lines, each line is turned round on its own.
-      {arabic, {0, 0, 40, 40}, kTextWordBreak,
-       L"12 \x0644\x0642 @0,0|\x0627\x062A@12,16| \x0648@0,16"},
+      {arabic, {0, 0, 40, 40}, kTextWordBreak, L"12 \x0644\x0642 @0,0|\x0627\x062A@12,16| \x0648@0,16"},
       {L"ab {c #FF0000FF}\x0627{/c}", {0, 0, 200, 40}, kTextSingleLine, L"ab @0,0|\x0627@18,0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Runs(Layout(measure, c.text, Options(c.rect, c.style))), c.runs) << c.style;

@@ -39,7 +39,9 @@ TEST(NineGridTest, PiecesOfTheGrid) {
     UIRect dirty;
     std::vector<Piece> expected;
   } cases[] = {
-      {"no insets: the picture stretched", {{10, 10, 110, 60}, {0, 0, 20, 20}, {}}, {0, 0, 999, 999},
+      {"no insets: the picture stretched",
+       {{10, 10, 110, 60}, {0, 0, 20, 20}, {}},
+       {0, 0, 999, 999},
        {{{10, 10, 110, 60}, {0, 0, 20, 20}}}},
       {"four insets: middle, then corners and edges",
        {{10, 10, 110, 60}, {0, 0, 20, 20}, {4, 4, 4, 4}},
@@ -79,7 +81,9 @@ TEST(NineGridTest, PiecesOfTheGrid) {
        {{0, 0, 20, 8}, {0, 0, 50, 8}, {30, 0, 10, 0}},
        {0, 0, 999, 999},
        {{{0, 0, 15, 8}, {0, 0, 30, 8}}, {{15, 0, 20, 8}, {40, 0, 50, 8}}}},
-      {"negative insets count as 0", {{0, 0, 8, 8}, {0, 0, 4, 4}, {-3, -3, -3, -3}}, {0, 0, 999, 999},
+      {"negative insets count as 0",
+       {{0, 0, 8, 8}, {0, 0, 4, 4}, {-3, -3, -3, -3}},
+       {0, 0, 999, 999},
        {{{0, 0, 8, 8}, {0, 0, 4, 4}}}},
       {"empty source: nothing", {{0, 0, 8, 8}, {3, 3, 3, 9}, {1, 1, 1, 1}}, {0, 0, 999, 999}, {}},
       {"empty destination: nothing", {{5, 5, 5, 20}, {0, 0, 4, 4}}, {0, 0, 999, 999}, {}},
@@ -90,9 +94,7 @@ TEST(NineGridTest, PiecesOfTheGrid) {
       {"y-tiled middle inside insets (the dirty rectangle leaves out the edges)",
        {{0, 0, 12, 18}, {0, 0, 6, 8}, {1, 1, 1, 1}, false, false, true},
        {1, 1, 11, 17},
-       {{{1, 1, 11, 7}, {1, 1, 5, 7}},
-        {{1, 7, 11, 13}, {1, 1, 5, 7}},
-        {{1, 13, 11, 17}, {1, 1, 5, 5}}}},
+       {{{1, 1, 11, 7}, {1, 1, 5, 7}}, {{1, 7, 11, 13}, {1, 1, 5, 7}}, {{1, 13, 11, 17}, {1, 1, 5, 5}}}},
       {"both tiled: a grid of unstretched tiles",
        {{0, 0, 25, 15}, {0, 0, 10, 10}, {}, false, true, true},
        {0, 0, 999, 999},
@@ -156,10 +158,10 @@ TEST(PixelBlendTest, BlendRoundsAsTheSystemBlend) {
       {0xFF123456, 0x00000000, 255, 0xFF123456},  // transparent source leaves
       {0xFFFFFFFF, 0x80800000, 255, 0xFFFF7F7F},  // half-transparent premultiplied red over white
       {0xFFFFFFFF, 0xFFFF0000, 128, 0xFFFF7F7F},  // opaque red at constant alpha 128
-      {0xFF000000, 0xFF00FF00, 64, 0xFF004000},
-      {0xFF204060, 0x80402010, 128, 0xFF384050},
+      {0xFF000000, 0xFF00FF00, 64, 0xFF004000},  {0xFF204060, 0x80402010, 128, 0xFF384050},
   };
-  for (const auto& c : cases) EXPECT_EQ(BlendPixel(c.dest, c.source, c.constantAlpha), c.expected) << std::hex << c.source;
+  for (const auto& c : cases)
+    EXPECT_EQ(BlendPixel(c.dest, c.source, c.constantAlpha), c.expected) << std::hex << c.source;
 }
 
 TEST(PixelBlendTest, StretchedBlendTakesTheNearestSourcePixel) {

@@ -18,20 +18,25 @@ using namespace preview;
 ParsedArguments Parse(std::vector<std::wstring> arguments) { return ParseArguments(arguments); }
 
 TEST(PreviewArgumentsTest, EveryStateAndOption) {
-  const ParsedArguments parsed =
-      Parse({L"--window", L"main", L"--language", L"Arabic", L"--page", L"1", L"--state", L"progress=45", L"--state",
-             L"hot=btn_stop", L"--state", L"pushed=btn_stop", L"--state", L"disabled=btn_install", L"--state",
-             L"panel", L"--state", L"error", L"--state", L"tip", L"--state", L"finish", L"--png", L"C:\\out.png"});
+  const ParsedArguments parsed = Parse(
+      {L"--window",    L"main",    L"--language",   L"Arabic",  L"--page",          L"1",       L"--state",
+       L"progress=45", L"--state", L"hot=btn_stop", L"--state", L"pushed=btn_stop", L"--state", L"disabled=btn_install",
+       L"--state",     L"panel",   L"--state",      L"error",   L"--state",         L"tip",     L"--state",
+       L"finish",      L"--png",   L"C:\\out.png"});
   ASSERT_TRUE(parsed.ok) << encoding::WideToUtf8(parsed.error);
   const PreviewRequest& r = parsed.request;
   EXPECT_EQ(r.window, L"main");
   EXPECT_EQ(r.language, L"Arabic");
   EXPECT_EQ(r.page, 1);
   EXPECT_EQ(r.output, L"C:\\out.png");
-  const std::vector<std::pair<StateKind, std::wstring>> expected = {
-      {StateKind::kProgress, L""},          {StateKind::kHot, L"btn_stop"}, {StateKind::kPushed, L"btn_stop"},
-      {StateKind::kDisabled, L"btn_install"}, {StateKind::kPanel, L""},       {StateKind::kError, L""},
-      {StateKind::kTip, L""},               {StateKind::kFinish, L""}};
+  const std::vector<std::pair<StateKind, std::wstring>> expected = {{StateKind::kProgress, L""},
+                                                                    {StateKind::kHot, L"btn_stop"},
+                                                                    {StateKind::kPushed, L"btn_stop"},
+                                                                    {StateKind::kDisabled, L"btn_install"},
+                                                                    {StateKind::kPanel, L""},
+                                                                    {StateKind::kError, L""},
+                                                                    {StateKind::kTip, L""},
+                                                                    {StateKind::kFinish, L""}};
   ASSERT_EQ(r.states.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(r.states[i].kind, expected[i].first) << i;
@@ -144,8 +149,8 @@ TEST(PreviewReportTest, LinesReadBackAsWritten) {
                              L"control\t\tButton\t1\t2\t3\t4\tshown", L"control\tx\tButton\t1\t2\t3\t4\tmaybe",
                              L"control\tx\tButton\t1\t2\t3\t12345678\tshown"})
     EXPECT_FALSE(ParseControlLine(bad)) << encoding::WideToUtf8(bad);
-  for (const wchar_t* bad : {L"fit\tx\t1x2\tin\t3x4\tfine\tt", L"fit\tx\t1y2\tin\t3x4\tok\tt", L"fit\tx\t1x2\tof\t3x4\tok\tt",
-                             L"fit\tx\t1x2\tin\t3x4\tok"})
+  for (const wchar_t* bad : {L"fit\tx\t1x2\tin\t3x4\tfine\tt", L"fit\tx\t1y2\tin\t3x4\tok\tt",
+                             L"fit\tx\t1x2\tof\t3x4\tok\tt", L"fit\tx\t1x2\tin\t3x4\tok"})
     EXPECT_FALSE(ParseFitLine(bad)) << encoding::WideToUtf8(bad);
 }
 

@@ -56,7 +56,7 @@ void UseEmbeddedSkinArchive() {
 // The leaf elements of the skins; every one is a control of the toolkit, so the builder's
 // callback only records what it was asked for (nothing, when the skins are right).
 
-const wchar_t* const kLeafElements[] = {L"Label", L"Text",     L"Button",   L"Option",
+const wchar_t* const kLeafElements[] = {L"Label",    L"Text", L"Button",   L"Option",
                                         L"CheckBox", L"Edit", L"RichEdit", L"Progress"};
 
 class UnknownElements : public IDialogBuilderCallback {
@@ -86,9 +86,7 @@ struct FontSpec {
   int size = 0;
   bool bold = false;
   bool isDefault = false;
-  std::wstring Describe() const {
-    return face + L"," + std::to_wstring(size) + (bold ? L",bold" : L",normal");
-  }
+  std::wstring Describe() const { return face + L"," + std::to_wstring(size) + (bold ? L",bold" : L",normal"); }
 };
 
 class Markup {
@@ -120,8 +118,7 @@ class Markup {
  private:
   static Attributes AttributesOf(const CXmlNode& node) {
     Attributes attributes;
-    for (int i = 0; i < node.GetAttributeCount(); ++i)
-      attributes[node.GetAttributeName(i)] = node.GetAttributeValue(i);
+    for (int i = 0; i < node.GetAttributeCount(); ++i) attributes[node.GetAttributeName(i)] = node.GetAttributeValue(i);
     return attributes;
   }
 
@@ -141,8 +138,7 @@ class Markup {
       }
       const Attributes a = AttributesOf(child);
       FontSpec font{a.count(L"name") ? a.at(L"name") : L"", a.count(L"size") ? ParseNumber(a.at(L"size").c_str()) : 12,
-                    a.count(L"bold") && a.at(L"bold") == L"true",
-                    a.count(L"default") && a.at(L"default") == L"true"};
+                    a.count(L"bold") && a.at(L"bold") == L"true", a.count(L"default") && a.at(L"default") == L"true"};
       defaultFonts += font.isDefault;
       fonts[a.count(L"id") ? ParseNumber(a.at(L"id").c_str()) : -1] = font;
     }
@@ -196,10 +192,10 @@ const WindowSkin kWindows[] = {
     {L"main",
      {650, 360},
      {0, 0, 0, 290},
-     {L"switch", L"bottomLayout", L"minbtn", L"closebtn", L"btn_install", L"btn_start", L"control_tip",
-      L"lineLayout", L"customLayout", L"chk_agree", L"btn_lisence", L"chk_fold", L"label_path", L"edit_path",
-      L"btn_browse", L"label_tip", L"banner", L"progress_download", L"label_install", L"label_progress",
-      L"btn_stop"},
+     {L"switch",        L"bottomLayout",   L"minbtn",       L"closebtn",  L"btn_install", L"btn_start",
+      L"control_tip",   L"lineLayout",     L"customLayout", L"chk_agree", L"btn_lisence", L"chk_fold",
+      L"label_path",    L"edit_path",      L"btn_browse",   L"label_tip", L"banner",      L"progress_download",
+      L"label_install", L"label_progress", L"btn_stop"},
      {L"btn_hide", L"text_install", L"buttonLayout"},
      {{"home page", 0, {}, 0, kHomeTabs},
       {"home page, customise panel open",
@@ -261,9 +257,7 @@ class BuiltSkin {
   }
 
   bool built() const { return built_; }
-  std::string Problem() const {
-    return Narrow(file_ + L": " + builder_.GetLastErrorMessage() + L" " + markup_.error);
-  }
+  std::string Problem() const { return Narrow(file_ + L": " + builder_.GetLastErrorMessage() + L" " + markup_.error); }
   const Markup& markup() const { return markup_; }
   const std::vector<std::wstring>& unknownElements() const { return unknownElements_.unknown; }
   CWindowManagerUI& manager() { return manager_; }
@@ -372,8 +366,9 @@ TEST_P(ProductSkinTest, EveryLeafHasAFixedSize) {
     if (!leaf) continue;
     const bool placed = element.Get(L"pos") && element.Get(L"float") && wcscmp(element.Get(L"float"), L"true") == 0;
     const bool sized = element.Get(L"width") && element.Get(L"height");
-    EXPECT_TRUE(placed || sized) << Narrow(element.tag) << " " << Narrow(element.Get(L"name") ? element.Get(L"name") : L"")
-                                 << " in " << Narrow(element.file) << " takes its size from its text";
+    EXPECT_TRUE(placed || sized) << Narrow(element.tag) << " "
+                                 << Narrow(element.Get(L"name") ? element.Get(L"name") : L"") << " in "
+                                 << Narrow(element.file) << " takes its size from its text";
   }
 }
 
@@ -423,7 +418,8 @@ TEST_P(ProductSkinTest, FontsStartAtZeroWithOneDefaultAndTheDirectionsFace) {
 
 INSTANTIATE_TEST_SUITE_P(Skins, ProductSkinTest, ::testing::Combine(::testing::Range(0, 3), ::testing::Bool()),
                          [](const auto& info) {
-                           return Narrow(kWindows[std::get<0>(info.param)].file) + (std::get<1>(info.param) ? "_rtl" : "");
+                           return Narrow(kWindows[std::get<0>(info.param)].file) +
+                                  (std::get<1>(info.param) ? "_rtl" : "");
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -462,7 +458,8 @@ TEST_P(ProductSkinDirectionTest, MainWindowPagesPanelAndCaptionButtons) {
 
   EXPECT_FALSE(skin.Find(L"btn_start")->IsVisible());
   EXPECT_EQ(skin.Pos(L"btn_start"), UIRect{}) << "hidden until the end";
-  EXPECT_EQ(skin.markup().Find(L"btn_start")->attributes.at(L"pos"), skin.markup().Find(L"btn_install")->attributes.at(L"pos"));
+  EXPECT_EQ(skin.markup().Find(L"btn_start")->attributes.at(L"pos"),
+            skin.markup().Find(L"btn_install")->attributes.at(L"pos"));
   EXPECT_FALSE(skin.Find(L"control_tip")->IsVisible());
   const UIRect tip = ParseRect(skin.markup().Find(L"control_tip")->Get(L"pos"));
   EXPECT_EQ(SizeOf(tip), Size(520, 36));
@@ -550,9 +547,9 @@ ImageDescription ScanDescription(const std::wstring& text) {
   return description;
 }
 
-const wchar_t* const kImageAttributes[] = {L"bkimage",       L"foreimage",     L"normalimage",     L"hotimage",
-                                           L"pushedimage",   L"focusedimage",  L"disabledimage",   L"selectedimage",
-                                           L"selectedhotimage", L"hotforeimage", L"pushedforeimage", L"fivestatusimage"};
+const wchar_t* const kImageAttributes[] = {
+    L"bkimage",       L"foreimage",     L"normalimage",      L"hotimage",     L"pushedimage",     L"focusedimage",
+    L"disabledimage", L"selectedimage", L"selectedhotimage", L"hotforeimage", L"pushedforeimage", L"fivestatusimage"};
 
 bool IsImageAttribute(const std::wstring& name) {
   for (const wchar_t* image : kImageAttributes)
@@ -635,7 +632,8 @@ TEST_P(ProductSkinMirrorTest, TwinsDifferOnlyByDirectionFaceAndSwappedProgressPi
   ASSERT_EQ(ltr.markup().fonts.size(), rtl.markup().fonts.size());
   for (const auto& [id, font] : ltr.markup().fonts) {
     const FontSpec& twin = rtl.markup().fonts.at(id);
-    EXPECT_EQ(std::make_tuple(font.size, font.bold, font.isDefault), std::make_tuple(twin.size, twin.bold, twin.isDefault))
+    EXPECT_EQ(std::make_tuple(font.size, font.bold, font.isDefault),
+              std::make_tuple(twin.size, twin.bold, twin.isDefault))
         << id;
   }
   for (const auto& [name, index] : ltr.markup().named()) {
@@ -644,7 +642,8 @@ TEST_P(ProductSkinMirrorTest, TwinsDifferOnlyByDirectionFaceAndSwappedProgressPi
     const MarkupElement* b = rtl.markup().Find(name);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a.tag, b->tag);
-    const bool drawsText = a.tag != L"Progress" && std::count(std::begin(kLeafElements), std::end(kLeafElements), a.tag);
+    const bool drawsText =
+        a.tag != L"Progress" && std::count(std::begin(kLeafElements), std::end(kLeafElements), a.tag);
     if (drawsText) {
       EXPECT_EQ(MirroredAlign(AlignOf(a)), AlignOf(*b)) << "text alignment mirrors";
     }
@@ -703,8 +702,9 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
             EXPECT_EQ(SizeOf(dest), Size(w, h));
             EXPECT_LE(dest.right, WidthOf(element));
           } else {
-            const int32_t height = element.Get(L"pos") ? ParseRect(element.Get(L"pos")).Height()
-                                                       : ParseNumber(element.Get(L"height") ? element.Get(L"height") : L"");
+            const int32_t height = element.Get(L"pos")
+                                       ? ParseRect(element.Get(L"pos")).Height()
+                                       : ParseNumber(element.Get(L"height") ? element.Get(L"height") : L"");
             EXPECT_EQ(Size(WidthOf(element), height), Size(w, h)) << "drawn at its own size";
           }
         }

@@ -79,8 +79,8 @@ TEST(SkinArchivePackTest, TheArchiveHoldsEverySkinFileAndPacksTheSameTwice) {
   EXPECT_EQ(testsupport::ReadFileBytes(encoding::Utf8ToWide(NEXVALE_SKIN_ARCHIVE)), first)
       << "the build's archive is the packed sources";
 
-  SkinUI::ArchiveHandle archive = SkinUI::OpenArchive(first.data(), static_cast<uint32_t>(first.size()),
-                                                      SkinUI::kArchiveSourceMemory);
+  SkinUI::ArchiveHandle archive =
+      SkinUI::OpenArchive(first.data(), static_cast<uint32_t>(first.size()), SkinUI::kArchiveSourceMemory);
   ASSERT_NE(archive, nullptr);
   std::set<std::string> expected;
   for (const auto& item : fs::recursive_directory_iterator(kSkinSources)) {

@@ -101,7 +101,12 @@ TEST(ValueSyntaxTest, Numbers) {
     const wchar_t* text;
     int32_t value;
   } cases[] = {
-      {L"12", 12}, {L"  -7px", -7}, {L"+3", 3}, {L"", 0}, {L"abc", 0}, {L"99999999999", INT32_MAX},
+      {L"12", 12},
+      {L"  -7px", -7},
+      {L"+3", 3},
+      {L"", 0},
+      {L"abc", 0},
+      {L"99999999999", INT32_MAX},
       {L"-99999999999", INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;

@@ -23,26 +23,46 @@ using skintest::RecordingNotifier;
 
 std::wstring EventName(int type) {
   switch (type) {
-    case kEventMouseEnter: return L"enter";
-    case kEventMouseLeave: return L"leave";
-    case kEventMouseMove: return L"move";
-    case kEventMouseHover: return L"hover";
-    case kEventButtonDown: return L"down";
-    case kEventButtonUp: return L"up";
-    case kEventDblClick: return L"dblclick";
-    case kEventRButtonDown: return L"rdown";
-    case kEventContextMenu: return L"menu";
-    case kEventScrollWheel: return L"wheel";
-    case kEventKeyDown: return L"keydown";
-    case kEventKeyUp: return L"keyup";
-    case kEventChar: return L"char";
-    case kEventSysKey: return L"syskey";
-    case kEventSetFocus: return L"setfocus";
-    case kEventKillFocus: return L"killfocus";
-    case kEventWindowSize: return L"size";
-    case kEventSetCursor: return L"cursor";
-    case kEventTimer: return L"timer";
-    default: return std::to_wstring(type);
+    case kEventMouseEnter:
+      return L"enter";
+    case kEventMouseLeave:
+      return L"leave";
+    case kEventMouseMove:
+      return L"move";
+    case kEventMouseHover:
+      return L"hover";
+    case kEventButtonDown:
+      return L"down";
+    case kEventButtonUp:
+      return L"up";
+    case kEventDblClick:
+      return L"dblclick";
+    case kEventRButtonDown:
+      return L"rdown";
+    case kEventContextMenu:
+      return L"menu";
+    case kEventScrollWheel:
+      return L"wheel";
+    case kEventKeyDown:
+      return L"keydown";
+    case kEventKeyUp:
+      return L"keyup";
+    case kEventChar:
+      return L"char";
+    case kEventSysKey:
+      return L"syskey";
+    case kEventSetFocus:
+      return L"setfocus";
+    case kEventKillFocus:
+      return L"killfocus";
+    case kEventWindowSize:
+      return L"size";
+    case kEventSetCursor:
+      return L"cursor";
+    case kEventTimer:
+      return L"timer";
+    default:
+      return std::to_wstring(type);
   }
 }
 
@@ -315,7 +335,7 @@ TEST_F(WindowRoutingTest, ControlTimersTakeNativeIdsFrom17) {
   EXPECT_FALSE(manager_.SetTimer(a_, 1, 100));  // runs already
   EXPECT_TRUE(manager_.KillTimer(a_, 1));
   EXPECT_EQ(window_.timers.count(17), 0u);
-  Send(kMsgTimer, 17, 5);  // killed: nobody gets it
+  Send(kMsgTimer, 17, 5);                      // killed: nobody gets it
   EXPECT_TRUE(manager_.SetTimer(a_, 1, 300));  // the same native id again
   EXPECT_EQ(window_.timers[17], 300u);
   EXPECT_TRUE(manager_.SetTimer(a_, 2, 50));
@@ -364,9 +384,9 @@ TEST_F(WindowRoutingTest, PaintClipsChildrenToTheClientAreaExceptFloatOnes) {
   manager_.AddNotifier(&init);
   Paint();
   const native::StandInSurface& s = window_.surface;
-  EXPECT_EQ(s.At(0, 0), 0xFFDC0000u);   // the dirty rectangle outlined in red
-  EXPECT_EQ(s.At(5, 5), kFloat);        // the float child draws over the inset
-  EXPECT_EQ(s.At(25, 50), kChild);      // the child fills the client area only
+  EXPECT_EQ(s.At(0, 0), 0xFFDC0000u);  // the dirty rectangle outlined in red
+  EXPECT_EQ(s.At(5, 5), kFloat);       // the float child draws over the inset
+  EXPECT_EQ(s.At(25, 50), kChild);     // the child fills the client area only
   EXPECT_EQ(s.At(5, 50), kBox);
   EXPECT_EQ(s.At(195, 95), kBox);
   EXPECT_EQ(init.Types(), (std::vector<std::wstring>{L"windowinit"}));
@@ -540,7 +560,7 @@ TEST_F(WindowRoutingTest, CloseRequestReleasesTheMouseDropsTheFocusAndFocusesThe
   notifier_.seen.clear();
   bool handled = true;
   Send(kMsgClose, 0, 0, &handled);
-  EXPECT_FALSE(handled);  // the window is destroyed next
+  EXPECT_FALSE(handled);                                              // the window is destroyed next
   EXPECT_EQ(log_, (Log{L"b:leave", L"a:up@-1,-1", L"a:killfocus"}));  // released, not clicked
   EXPECT_EQ(notifier_.Types(), (std::vector<std::wstring>{L"killfocus"}));
   EXPECT_EQ(manager_.GetFocus(), nullptr);

@@ -32,14 +32,14 @@ TEST(WindowRulesTest, HitTestOfABorderlessSkinnedWindow) {
       {{300, 100}, L"Label", false, kHitCaption},
       {{300, 100}, L"CheckBox", false, kHitCaption},
       {{300, 100}, L"VerticalLayout", false, kHitCaption},
-      {{300, 100}, L"Button", false, kHitClient},     // buttons stay clickable in the band
+      {{300, 100}, L"Button", false, kHitClient},  // buttons stay clickable in the band
       {{300, 100}, L"button", false, kHitClient},
       {{300, 100}, L"Option", false, kHitClient},
       {{300, 100}, L"Text", false, kHitClient},
-      {{300, 100}, nullptr, false, kHitClient},       // nothing under the point
+      {{300, 100}, nullptr, false, kHitClient},  // nothing under the point
       {{300, 289}, L"Control", false, kHitCaption},
-      {{300, 290}, L"Control", false, kHitClient},    // below the band: every press is the control's
-      {{2, 2}, L"Control", true, kHitCaption},        // maximised: no resize borders
+      {{300, 290}, L"Control", false, kHitClient},  // below the band: every press is the control's
+      {{2, 2}, L"Control", true, kHitCaption},      // maximised: no resize borders
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ClassifyHitTest(c.point, client, sizeBox, caption, c.maximized, c.control), c.expected)

@@ -12,8 +12,8 @@ int wmain(int argc, wchar_t** argv) {
   const DWORD length = GetEnvironmentVariableW(L"NEXVALE_BROWSER_RECORD", record, MAX_PATH);
   if (argc < 2 || length == 0 || length >= MAX_PATH) return 2;
   const std::string address = encoding::WideToUtf8(argv[1]);
-  HANDLE file = CreateFileW(record, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(record, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 3;
   DWORD written = 0;
   const bool complete = WriteFile(file, address.data(), static_cast<DWORD>(address.size()), &written, nullptr) &&

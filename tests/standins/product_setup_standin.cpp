@@ -46,35 +46,43 @@ std::map<std::wstring, std::wstring> ParseSwitches(const std::wstring& commandLi
   for (const wchar_t c : commandLine) {
     switch (state) {
       case State::kBetween:
-        if (c == L'/') state = State::kName;
+        if (c == L'/')
+          state = State::kName;
         else if (c != L' ' && c != L'\t') {
           quotedWord = c == L'"';
           state = State::kSkipWord;
         }
         break;
       case State::kSkipWord:
-        if (quotedWord && c == L'"') quotedWord = false;
-        else if (!quotedWord && (c == L' ' || c == L'\t')) state = State::kBetween;
+        if (quotedWord && c == L'"')
+          quotedWord = false;
+        else if (!quotedWord && (c == L' ' || c == L'\t'))
+          state = State::kBetween;
         break;
       case State::kName:
-        if (c == L'=') state = State::kValue;
+        if (c == L'=')
+          state = State::kValue;
         else if (c == L' ' || c == L'\t') {
           finish();
           state = State::kBetween;
-        } else name += c;
+        } else
+          name += c;
         break;
       case State::kValue:
-        if (value.empty() && c == L'"') state = State::kQuotedValue;
+        if (value.empty() && c == L'"')
+          state = State::kQuotedValue;
         else if (c == L' ' || c == L'\t') {
           finish();
           state = State::kBetween;
-        } else value += c;
+        } else
+          value += c;
         break;
       case State::kQuotedValue:
         if (c == L'"') {
           finish();
           state = State::kBetween;
-        } else value += c;
+        } else
+          value += c;
         break;
     }
   }
@@ -97,8 +105,8 @@ bool WriteAtStart(const std::wstring& path, const std::string& bytes, bool trunc
                             truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool complete = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                        written == bytes.size();
+  const bool complete =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(file);
   return complete;
 }
@@ -126,7 +134,8 @@ int RunHelper(const std::map<std::wstring, std::wstring>& switches) {
   const DWORD stepMs = (durationMs ? durationMs : kDefaultDurationMs) / kProgressSteps;
   const std::wstring product = installPath + Environment(L"NEXVALE_STANDIN_PRODUCT", kDefaultProduct);
   for (int step = 0; step <= kProgressSteps; ++step) {
-    if (step == kProgressSteps / 2 && (!CreateFolderWithParents(pathtext::FolderPart(product)) || !WriteProduct(product)))
+    if (step == kProgressSteps / 2 &&
+        (!CreateFolderWithParents(pathtext::FolderPart(product)) || !WriteProduct(product)))
       return 3;
     if (!WriteAtStart(progressFile, std::to_string(step * 100 / kProgressSteps), step == 0)) return 3;
     if (step < kProgressSteps) Sleep(stepMs);
@@ -138,8 +147,8 @@ int RunHelper(const std::map<std::wstring, std::wstring>& switches) {
 int RunThroughHelper(const std::wstring& arguments) {
   wchar_t temp[MAX_PATH];
   if (!GetTempPathW(MAX_PATH, temp)) return 3;
-  const std::wstring folder = pathtext::WithTrailingSeparator(temp) + L"nexvale-standin-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"\\";
+  const std::wstring folder =
+      pathtext::WithTrailingSeparator(temp) + L"nexvale-standin-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
   const std::wstring helper = folder + kHelperName;
   const std::wstring self = GetExecutablePath();
   if (!CreateFolderWithParents(folder) || !CopyFileW(self.c_str(), helper.c_str(), FALSE)) return 3;

@@ -14,8 +14,8 @@ int wmain() {
   const std::wstring commandLine = GetCommandLineW();
   const std::wstring record =
       pathtext::WithTrailingSeparator(pathtext::FolderPart(GetExecutablePath())) + L"product_started.txt";
-  HANDLE file = CreateFileW(record.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(record.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 3;
   const std::string line = encoding::WideToUtf8(commandLine) + "\n";
   DWORD written = 0;

@@ -48,8 +48,7 @@ TEST(ScreenCells, ASmallSolidChangeFailsWhereItIsAndAThinScatterPasses) {
     std::vector<uint32_t> shown(kWidth * kHeight), reviewed(kWidth * kHeight, kGrey);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) shown[y * kWidth + x] = c.shown(x, y);
-    const CellComparison result =
-        CompareByCells({kWidth, kHeight, &shown}, {kWidth, kHeight, &reviewed}, c.masks);
+    const CellComparison result = CompareByCells({kWidth, kHeight, &shown}, {kWidth, kHeight, &reviewed}, c.masks);
     EXPECT_EQ(result.Passed(), c.passes) << c.name << ": " << result.Describe();
     if (!c.passes) {
       EXPECT_EQ(result.worstLeft, c.worstLeft) << c.name;

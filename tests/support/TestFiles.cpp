@@ -28,8 +28,7 @@ namespace {
 // when a file below is still open, as a log file stays for the whole process.)
 void RemoveTree(const std::filesystem::path& folder) {
   std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     std::error_code ignored;
     if (entry->is_directory(ignored)) RemoveTree(entry->path());
     std::filesystem::remove(entry->path(), ignored);

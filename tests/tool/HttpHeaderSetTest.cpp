@@ -15,7 +15,8 @@ TEST(HttpHeaderSet, DefaultsAreWrittenInByteOrderOfTheirNames) {
             "Accept: */*\r\n"
             "Accept-Language: zh-CN,zh;q=0.9\r\n"
             "Connection: Keep-Alive\r\n"
-            "User-Agent: " + kDefaultAgent + "\r\n");
+            "User-Agent: " +
+                kDefaultAgent + "\r\n");
 }
 
 TEST(HttpHeaderSet, AddedNamesTakeTheirSortedPlaceAndTheFirstValueStays) {
@@ -40,8 +41,7 @@ TEST(HttpHeaderSet, AddedNamesTakeTheirSortedPlaceAndTheFirstValueStays) {
 TEST(HttpHeaderSet, RefusesHeadersThatWouldBreakTheHeaderText) {
   CHttpHeader headers;
   const std::pair<const char*, const char*> refused[] = {
-      {"", "value"}, {"Name", ""}, {"Na\r\nme", "v"}, {"Name", "v\r\nInjected: 1"},
-      {"Name", "v\n"}, {"Na:me", "v"},
+      {"", "value"}, {"Name", ""}, {"Na\r\nme", "v"}, {"Name", "v\r\nInjected: 1"}, {"Name", "v\n"}, {"Na:me", "v"},
   };
   for (const auto& [name, value] : refused) {
     EXPECT_FALSE(headers.Add(name, value)) << name << " / " << value;

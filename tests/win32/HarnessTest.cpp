@@ -17,7 +17,8 @@ namespace {
 TEST(Harness, TestRootIsInTheMachineRootStore) {
   const char* rootPath = std::getenv("NEXVALE_TEST_CA_WIN");
   ASSERT_NE(rootPath, nullptr) << "run through scripts/test.sh";
-  const std::vector<unsigned char> der = testsupport::DerFromPem(testsupport::ReadFileBytes(encoding::AnsiToWide(rootPath)));
+  const std::vector<unsigned char> der =
+      testsupport::DerFromPem(testsupport::ReadFileBytes(encoding::AnsiToWide(rootPath)));
   ASSERT_FALSE(der.empty());
 
   PCCERT_CONTEXT root = CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()));

@@ -229,8 +229,8 @@ TEST(OpenWithShell, WebAddressesReachTheBrowser) {
   TempFolder folder(L"browser");
   const std::wstring record = folder.path() + L"opened.txt";
   SetEnvironmentVariableW(L"NEXVALE_BROWSER_RECORD", record.c_str());
-  for (const wchar_t* address : {L"http://127.0.0.1/installed?pid=16&lang=English",
-                                 L"https://127.0.0.1/licence.html"}) {
+  for (const wchar_t* address :
+       {L"http://127.0.0.1/installed?pid=16&lang=English", L"https://127.0.0.1/licence.html"}) {
     DeleteFileW(record.c_str());
     EXPECT_TRUE(OpenWithShell(nullptr, address));
     EXPECT_TRUE(WaitUntil([&] { return !ReadFileBytes(record).empty(); })) << testing::PrintToString(address);

@@ -53,8 +53,8 @@ TEST_F(StartupTest, PreparesTheWorkFolderLogAndWindow) {
   EXPECT_EQ(client.bottom, 360);
 
   const std::wstring work = GetProgramFilesFolder() + L"nexvale_down\\VandrelSetup-local\\";
-  for (const wchar_t* file : {L"language.ini", L"productInfo.ini", L"English\\text.ini", L"Arabic\\UrlInfo.ini",
-                              L"Thai\\install_tips.png"}) {
+  for (const wchar_t* file :
+       {L"language.ini", L"productInfo.ini", L"English\\text.ini", L"Arabic\\UrlInfo.ini", L"Thai\\install_tips.png"}) {
     EXPECT_TRUE(testsupport::PathExists(work + L"language\\" + file)) << testing::PrintToString(std::wstring(file));
   }
   const std::wstring log = work + L"Log\\nexvale_down.log";
@@ -73,8 +73,8 @@ TEST_F(StartupTest, PreparesTheWorkFolderLogAndWindow) {
   // Alt+F4 on the first page asks whether to quit; Yes ends the setup with 0.
   ASSERT_TRUE(realinput::Xdotool(realinput::PointerOver(window) + L" sleep 0.2 key alt+F4"));
   HWND question = nullptr;
-  ASSERT_TRUE(realinput::PumpUntil([&] { return (question = FindWindowW(L"#32770", kTitle.c_str())) != nullptr; },
-                                   10000))
+  ASSERT_TRUE(
+      realinput::PumpUntil([&] { return (question = FindWindowW(L"#32770", kTitle.c_str())) != nullptr; }, 10000))
       << "no quit question";
   wchar_t asked[128] = {};
   GetDlgItemTextW(question, 0xFFFF, asked, 128);  // the message box's text

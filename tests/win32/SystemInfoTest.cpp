@@ -126,8 +126,8 @@ class RecordingTaskbar : public ITaskbarList3 {
 };
 
 TEST(TaskbarProgress, WorkerThreadCallsReachTheInterfaceOnTheUiThread) {
-  HWND window = CreateWindowExW(0, L"STATIC", L"taskbar test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(0, L"STATIC", L"taskbar test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
   RecordingTaskbar taskbar;
   {

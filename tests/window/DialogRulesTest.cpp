@@ -10,7 +10,8 @@ namespace {
 
 TEST(DiskDialogLine, ShortenedToTwentyFourCharactersWithTheWholeLineAsTooltip) {
   // Fifteen characters: with "C: Drive " the line is exactly 24 long.
-  const std::wstring cjk = L"\u78c1\u76d8\u7a7a\u95f4\u4e0d\u8db3\uff0c\u8bf7\u66f4\u6362\u78c1\u76d8\u4e0b\u8f7d\u3002";
+  const std::wstring cjk =
+      L"\u78c1\u76d8\u7a7a\u95f4\u4e0d\u8db3\uff0c\u8bf7\u66f4\u6362\u78c1\u76d8\u4e0b\u8f7d\u3002";
   // An emoji is two UTF-16 units; cut between them, the line would end in half a character.
   const std::wstring pair = L"\xD83D\xDE00";
   const struct {
@@ -54,9 +55,9 @@ TEST(DiskDialogProposal, FirstOtherDriveOrTheLastOneWithoutSeparator) {
     std::uint32_t drives;
     const wchar_t* proposal;
   } cases[] = {
-      {L"C:", C | D, L"D:\\"}, {L"D:", C | D, L"C:\\"}, {L"c:", C | D, L"D:\\"}, {L"C:", C, L"C:"},
-      {L"", C | D, L"C:\\"},   {L"C:", C | Z, L"Z:\\"}, {L"Z:", C | Z, L"C:\\"}, {L"C:", 0, L""},
-      {L"Q:", C, L"C:\\"},
+      {L"C:", C | D, L"D:\\"}, {L"D:", C | D, L"C:\\"}, {L"c:", C | D, L"D:\\"},
+      {L"C:", C, L"C:"},       {L"", C | D, L"C:\\"},   {L"C:", C | Z, L"Z:\\"},
+      {L"Z:", C | Z, L"C:\\"}, {L"C:", 0, L""},         {L"Q:", C, L"C:\\"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ProposeOtherDrive(c.current, c.drives), c.proposal)

@@ -58,9 +58,10 @@ constexpr int kPreparationRun = 1;
 constexpr int kFirstDownloadRun = 2;
 
 const Effects kQuit = {{K::kMarkQuitting}, {K::kPostClose}};
-const Effects kSuccess = {
-    {K::kEnableStop, 0}, {K::kAnnounceDownloadSuccess}, {K::kSwitchState, kWindow_Installing},
-    AskFor(Question::kProductLookup)};
+const Effects kSuccess = {{K::kEnableStop, 0},
+                          {K::kAnnounceDownloadSuccess},
+                          {K::kSwitchState, kWindow_Installing},
+                          AskFor(Question::kProductLookup)};
 
 class Flow : public ::testing::Test {
  protected:
@@ -110,9 +111,9 @@ TEST(EffectDescription, NamesTheKindTheValueAndWhatItHandsOver) {
 
 TEST_F(Flow, MainRoadFromInstallToTheProductStart) {
   EXPECT_EQ(Feed(Accepted()), (Effects{{K::kStartPreparation, kPreparationRun, kRequest},
-                                              {K::kReportStartInstall},
-                                              {K::kSwitchState, kWindow_Downloading},
-                                              {K::kSetProgress, 0}}));
+                                       {K::kReportStartInstall},
+                                       {K::kSwitchState, kWindow_Downloading},
+                                       {K::kSetProgress, 0}}));
   EXPECT_EQ(Feed(Ready(kPreparationRun)), (Effects{DownloadRun(kFirstDownloadRun)}));
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 50}), (Effects{{K::kSetProgress, 45}}));
   EXPECT_EQ(Feed(DownloadProgress{kFirstDownloadRun, 100}), (Effects{{K::kSetProgress, 90}}));
@@ -241,7 +242,9 @@ TEST_F(Flow, YesEndsTheSetupAndDropsWhatWasHeld) {
     Question question;
     Effects yes;
   } cases[] = {
-      {"Stop", StopClicked{}, Question::kStop,
+      {"Stop",
+       StopClicked{},
+       Question::kStop,
        {{K::kMarkQuitting}, {K::kPostClose}, {K::kCleanupTempFiles}, {K::kExitProcess, 0}}},
       {"close", CloseRequested{}, Question::kQuitBusy, {{K::kMarkQuitting}, {K::kPostClose}, {K::kCleanupTempFiles}}},
   };
@@ -295,14 +298,13 @@ TEST_F(Flow, NoDuringInstallationLetsItFinish) {
   EXPECT_EQ(Feed(CloseRequested{}), (Effects{AskFor(Question::kQuitBusy)}));
   EXPECT_EQ(Feed(InstallerEnded{3}), Effects{});
   EXPECT_EQ(Feed(FinishPauseOver{3}), Effects{});
-  EXPECT_EQ(Feed(Answered{Question::kQuitBusy, 0}),
-            (Effects{{K::kSwitchState, kWindow_Finish},
-                     {K::kShowFinishedPage},
-                     {K::kCleanupTempFiles},
-                     {K::kOpenInstalledPage},
-                     ProductStart(),
-                     {K::kMarkQuitting},
-                     {K::kPostClose}}));
+  EXPECT_EQ(Feed(Answered{Question::kQuitBusy, 0}), (Effects{{K::kSwitchState, kWindow_Finish},
+                                                             {K::kShowFinishedPage},
+                                                             {K::kCleanupTempFiles},
+                                                             {K::kOpenInstalledPage},
+                                                             ProductStart(),
+                                                             {K::kMarkQuitting},
+                                                             {K::kPostClose}}));
 }
 
 // Quitting during the installation: nothing of the installer's end reaches the window, and the
@@ -310,7 +312,8 @@ TEST_F(Flow, NoDuringInstallationLetsItFinish) {
 TEST_F(Flow, QuitDuringInstallationFinishesNothing) {
   Install();
   EXPECT_EQ(Feed(CloseRequested{}), (Effects{AskFor(Question::kQuitBusy)}));
-  EXPECT_EQ(Feed(Answered{Question::kQuitBusy, 1}), (Effects{{K::kMarkQuitting}, {K::kPostClose}, {K::kCleanupTempFiles}}));
+  EXPECT_EQ(Feed(Answered{Question::kQuitBusy, 1}),
+            (Effects{{K::kMarkQuitting}, {K::kPostClose}, {K::kCleanupTempFiles}}));
   EXPECT_EQ(Feed(InstallerEnded{3}), Effects{});
   EXPECT_EQ(Feed(FinishPauseOver{3}), Effects{});
   EXPECT_EQ(Feed(InstallerProgressRead{50}), Effects{});
@@ -368,12 +371,11 @@ TEST(InstallerWorker, ReportsAndPostsNothingOnceTheSetupQuits) {
 TEST_F(Flow, InstallerThatCannotStartLeadsBackToTheFirstPage) {
   Install();
   EXPECT_EQ(Feed(InstallerCouldNotStart{3}), (Effects{AskFor(Question::kInstallerStartFailed)}));
-  EXPECT_EQ(Feed(Answered{Question::kInstallerStartFailed, 1}),
-            (Effects{{K::kStopInstallTimer},
-                     {K::kCleanupTempFiles},
-                     {K::kSetProgress, 0},
-                     {K::kSwitchState, kWindow_Init},
-                     {K::kEnableStop, 1}}));
+  EXPECT_EQ(Feed(Answered{Question::kInstallerStartFailed, 1}), (Effects{{K::kStopInstallTimer},
+                                                                         {K::kCleanupTempFiles},
+                                                                         {K::kSetProgress, 0},
+                                                                         {K::kSwitchState, kWindow_Init},
+                                                                         {K::kEnableStop, 1}}));
   EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kIdle);
   // Install works again, with runs of its own, and with what it brings and its own preparation
   // finds: the path and the address of the first Install are not carried over.
@@ -383,7 +385,8 @@ TEST_F(Flow, InstallerThatCannotStartLeadsBackToTheFirstPage) {
   EXPECT_EQ(Feed(Ready(kPreparationRun)), Effects{});
   EXPECT_EQ(Feed(Ready(4, unredirected)), (Effects{DownloadRun(5, kRequest.configuredAddress)}));
   EXPECT_EQ(Feed(DownloadEnded{5, 0}), kSuccess);
-  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}), (Effects{Installer(6, again.installPath), {K::kSetProgress, 90}}));
+  EXPECT_EQ(Feed(Answered{Question::kProductLookup, 0}),
+            (Effects{Installer(6, again.installPath), {K::kSetProgress, 90}}));
 }
 
 // A failed free-space query leaves the progress page without a run: no answer and no late
@@ -400,7 +403,8 @@ TEST_F(Flow, FailedFreeSpaceQueryNeverStartsARun) {
   EXPECT_EQ(Count(all, K::kStartDownloadRun), 0);
   EXPECT_EQ(Count(all, K::kCancelDownload), 0);
   EXPECT_EQ(Feed(CloseRequested{}), (Effects{AskFor(Question::kQuitBusy)}));
-  EXPECT_EQ(Feed(Answered{Question::kQuitBusy, 1}), (Effects{{K::kMarkQuitting}, {K::kPostClose}, {K::kCleanupTempFiles}}));
+  EXPECT_EQ(Feed(Answered{Question::kQuitBusy, 1}),
+            (Effects{{K::kMarkQuitting}, {K::kPostClose}, {K::kCleanupTempFiles}}));
 }
 
 TEST_F(Flow, FailurePromptAnswers) {
@@ -437,11 +441,10 @@ TEST_F(Flow, RefusedInstallerIsAFailureWhoseIgnoreOpensTheConfiguredAddress) {
   EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Retry}),
             (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)}));
   EXPECT_EQ(Feed(DownloadEnded{3, -4}), (Effects{AskFor(Question::kDownloadFailed)}));
-  EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Ignore}),
-            (Effects{Browser(kFound.address),
-                     {K::kCleanupTempFiles},
-                     {K::kSetProgress, 0},
-                     {K::kSwitchState, kWindow_Init}}));
+  EXPECT_EQ(
+      Feed(Answered{Question::kDownloadFailed, kFailure_Ignore}),
+      (Effects{
+          Browser(kFound.address), {K::kCleanupTempFiles}, {K::kSetProgress, 0}, {K::kSwitchState, kWindow_Init}}));
 
   InstallFlow refused{kRatio};
   refused.Handle(Accepted());
@@ -464,12 +467,8 @@ TEST(DownloadRunEnd, CompleteDownloadsAreCheckedAndRefusedOnesDeleted) {
     int checks;
     int deletions;
   } cases[] = {
-      {0, true, {7, 0, false}, 1, 0},
-      {0, false, {7, -4, true}, 1, 1},
-      {-4, true, {7, -4, false}, 0, 0},
-      {-3, true, {7, -3, false}, 0, 0},
-      {-5, true, {7, -5, false}, 0, 0},
-      {-2, true, {7, -2, false}, 0, 0},
+      {0, true, {7, 0, false}, 1, 0},   {0, false, {7, -4, true}, 1, 1},  {-4, true, {7, -4, false}, 0, 0},
+      {-3, true, {7, -3, false}, 0, 0}, {-5, true, {7, -5, false}, 0, 0}, {-2, true, {7, -2, false}, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.result << (c.passes ? " passes" : " refused"));
@@ -501,9 +500,7 @@ TEST_F(Flow, DownloadEndsWithoutQuestion) {
     int result;
     Effects effects;
   } cases[] = {
-      {-2, kQuit},
-      {-1, kQuit},
-      {-5, {}},  // cancelled by the program itself: nothing changes on the window
+      {-2, kQuit}, {-1, kQuit}, {-5, {}},  // cancelled by the program itself: nothing changes on the window
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
@@ -520,8 +517,7 @@ TEST_F(Flow, DownloadEndsWithoutQuestion) {
 TEST_F(Flow, DiskDialogAnswers) {
   const std::wstring chosen = L"D:\\Programs\\";
   Feed(Accepted());
-  EXPECT_EQ(Feed(PreparationNeedsRoom{kPreparationRun, kFound}),
-(Effects{AskForRoom()}));
+  EXPECT_EQ(Feed(PreparationNeedsRoom{kPreparationRun, kFound}), (Effects{AskForRoom()}));
   EXPECT_EQ(Feed(Answered{Question::kRoom, 1, chosen}), (Effects{{K::kFinishPreparation, kPreparationRun, kFound}}));
   EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kPreparing);
   EXPECT_EQ(Feed(Ready(kPreparationRun)), (Effects{DownloadRun(kFirstDownloadRun)}));
@@ -545,8 +541,7 @@ TEST_F(Flow, NeedsRoomWaitsForAnOpenQuestionAndBelongsToItsRun) {
   Feed(Accepted());
   ASSERT_EQ(Feed(StopClicked{}), (Effects{AskFor(Question::kStop)}));
   EXPECT_EQ(Feed(PreparationNeedsRoom{kPreparationRun, kFound}), Effects{});
-  EXPECT_EQ(Feed(Answered{Question::kStop, 0}),
-(Effects{AskForRoom()}));
+  EXPECT_EQ(Feed(Answered{Question::kStop, 0}), (Effects{AskForRoom()}));
 
   // Ignore leads back to the first page; the second Install's preparation is run 3.
   InstallFlow again{kRatio};
@@ -557,8 +552,7 @@ TEST_F(Flow, NeedsRoomWaitsForAnOpenQuestionAndBelongsToItsRun) {
   ASSERT_EQ(again.Handle(Accepted()).front(), (Effect{K::kStartPreparation, 3, kRequest}));
   EXPECT_EQ(again.Handle(PreparationNeedsRoom{kPreparationRun, kFound}), Effects{});
   EXPECT_EQ(again.openQuestion(), Question::kNone);
-  EXPECT_EQ(again.Handle(PreparationNeedsRoom{3, kFound}),
-(Effects{AskForRoom()}));
+  EXPECT_EQ(again.Handle(PreparationNeedsRoom{3, kFound}), (Effects{AskForRoom()}));
 }
 
 TEST_F(Flow, ProductRunningPromptAnswers) {
@@ -611,8 +605,8 @@ TEST_F(Flow, InstallerProgressFileOnTheBar) {
   const struct {
     const char* content;  // null: no file
     Effects effects;
-  } cases[] = {{"37", {{K::kSetProgress, 93}}}, {"", {{K::kSetProgress, 90}}}, {"100", {{K::kSetProgress, 100}}},
-               {nullptr, {}}};
+  } cases[] = {
+      {"37", {{K::kSetProgress, 93}}}, {"", {{K::kSetProgress, 90}}}, {"100", {{K::kSetProgress, 100}}}, {nullptr, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content ? c.content : "no file");
     const std::wstring file = folder.path() + L"temp.progress";

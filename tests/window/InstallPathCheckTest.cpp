@@ -27,8 +27,8 @@ TEST(InstallPathLength, AdmittedWithItsFinalSeparatorUpTo259Characters) {
       {258, true, true},  {259, true, true},   {260, true, false},
   };
   for (const auto& c : cases) {
-    const std::wstring text = std::wstring(c.length - (c.endsInSeparator ? 1 : 0), L'a') +
-                              (c.endsInSeparator ? kSep : std::wstring());
+    const std::wstring text =
+        std::wstring(c.length - (c.endsInSeparator ? 1 : 0), L'a') + (c.endsInSeparator ? kSep : std::wstring());
     SCOPED_TRACE(::testing::Message() << text.size() << " characters" << (c.endsInSeparator ? " with" : " without")
                                       << " separator");
     const auto admitted = AdmitPathLength(text);
@@ -46,11 +46,20 @@ TEST(InstallPathLength, RootsOfFullPaths) {
     std::size_t root;
   } cases[] = {
 #ifdef _WIN32
-      {L"C:\\Program Files\\", 3}, {L"c:/x", 3},      {L"C:x\\", 0},           {L"\\x\\", 0},
-      {L"x\\y", 0},                {L"\\\\server\\share\\x\\", 15}, {L"\\\\server\\share", 14},
-      {L"\\\\server\\", 0},        {L"\\\\\\share\\", 0}, {L"", 0},
+      {L"C:\\Program Files\\", 3},
+      {L"c:/x", 3},
+      {L"C:x\\", 0},
+      {L"\\x\\", 0},
+      {L"x\\y", 0},
+      {L"\\\\server\\share\\x\\", 15},
+      {L"\\\\server\\share", 14},
+      {L"\\\\server\\", 0},
+      {L"\\\\\\share\\", 0},
+      {L"", 0},
 #else
-      {L"/opt/x/", 1}, {L"opt/x", 0}, {L"", 0},
+      {L"/opt/x/", 1},
+      {L"opt/x", 0},
+      {L"", 0},
 #endif
   };
   for (const auto& c : cases) EXPECT_EQ(PathRootLength(c.path), c.root) << testing::PrintToString(std::wstring(c.path));
@@ -77,7 +86,7 @@ TEST_F(InstallPathCheckTest, AcceptedPathsEndInTheSeparatorAndLeaveNoTrace) {
     std::wstring path;
   } cases[] = {
       {base, base},
-      {base.substr(0, base.size() - 1), base},  // without its separator
+      {base.substr(0, base.size() - 1), base},        // without its separator
       {base + L"Vandrel", base + L"Vandrel" + kSep},  // a last folder that does not exist yet
       {base + L"\u00e9t\u00e9 \u5b89\u88c5", base + L"\u00e9t\u00e9 \u5b89\u88c5" + kSep},
   };

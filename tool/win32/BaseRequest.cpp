@@ -144,8 +144,7 @@ bool CWinHttpRequest::SaveToFile(const std::wstring& path, uint64_t limit) {
       break;
     }
     DWORD written = 0;
-    if (!WriteFile(file, buffer, static_cast<DWORD>(read), &written, nullptr) ||
-        written != static_cast<DWORD>(read)) {
+    if (!WriteFile(file, buffer, static_cast<DWORD>(read), &written, nullptr) || written != static_cast<DWORD>(read)) {
       break;
     }
   }

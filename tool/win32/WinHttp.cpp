@@ -74,8 +74,7 @@ void CWinHttp::SetTimeouts(int connectMs, int sendMs, int receiveMs) {
   receiveTimeout_ = receiveMs;
 }
 
-bool CWinHttp::OpenAndSend(const std::wstring& url, bool isPost, const std::string& body,
-                           const std::wstring& headers) {
+bool CWinHttp::OpenAndSend(const std::wstring& url, bool isPost, const std::string& body, const std::wstring& headers) {
   CloseHandles();
   if (!OpenSession()) return false;
 
@@ -86,8 +85,7 @@ bool CWinHttp::OpenAndSend(const std::wstring& url, bool isPost, const std::stri
   connection_ = WinHttpConnect(session_, target->host.c_str(), target->port, 0);
   if (!connection_) return Fail(kHttpError_Connect);
   request_ = WinHttpOpenRequest(connection_, isPost ? L"POST" : L"GET", target->path.c_str(), nullptr,
-                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                useTls_ ? WINHTTP_FLAG_SECURE : 0);
+                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, useTls_ ? WINHTTP_FLAG_SECURE : 0);
   if (!request_) return Fail(kHttpError_Open);
   if (useTls_) {
     // Not every WinHTTP takes every one of these flags; the request then keeps the full checks.

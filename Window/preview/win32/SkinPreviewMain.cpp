@@ -150,8 +150,7 @@ void SetUpWindow(const std::wstring& window, const LanguageManager& language, CW
   const auto text = [&](const std::wstring& key) { return language.GetLangText(key); };
   for (const TextBinding& binding : TextBindings()) {
     if (window != binding.window) continue;
-    if (CControlUI* control = manager.FindControl(binding.control))
-      control->SetText(ShownText(binding, text).c_str());
+    if (CControlUI* control = manager.FindControl(binding.control)) control->SetText(ShownText(binding, text).c_str());
   }
   if (CControlUI* tip = manager.FindControl(L"control_tip")) {
     const std::wstring picture = language.GetBasePath() + language.GetLanguage() + L"\\install_tips.png";
@@ -247,7 +246,8 @@ bool WritePng(const std::wstring& path, int width, int height, const uint32_t* p
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written, nullptr) && written == png.size();
+  const bool ok =
+      WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written, nullptr) && written == png.size();
   return CloseHandle(file) && ok;
 }
 
@@ -300,8 +300,7 @@ int Run(const PreviewRequest& request) {
   PrintLine(L"window\t" + file + L"\t" + std::to_wstring(size.cx) + L"\t" + std::to_wstring(size.cy));
   ReportControls(root, true);
   ReportFit(request.window, manager);
-  if (!request.output.empty() && !Paint(manager, size, request.output))
-    return Fail(L"cannot write " + request.output);
+  if (!request.output.empty() && !Paint(manager, size, request.output)) return Fail(L"cannot write " + request.output);
   return 0;
 }
 

@@ -88,7 +88,8 @@ bool CEditWnd::Open() {
   initialised_ = true;
   if (manager_.IsLayered()) {
     drawsCaret_ = ::SetTimer(hwnd_, kCaretTimer, GetCaretBlinkTime(), nullptr) != 0;
-    if (!drawsCaret_) LOG_PRINT(kLog_Error, "edit field: no caret timer (error %lu); the caret is not drawn", GetLastError());
+    if (!drawsCaret_)
+      LOG_PRINT(kLog_Error, "edit field: no caret timer (error %lu); the caret is not drawn", GetLastError());
     owner_->Invalidate();
   }
   return true;
@@ -183,7 +184,8 @@ intptr_t CEditWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
 intptr_t CEditWnd::ColourRequest(uint32_t message, HDC dc) {
   HWND skinned = static_cast<HWND>(manager_.GetNativeWindow());
   const UIColor background = owner_ ? owner_->GetNativeEditBkColor() : kDefaultColours;
-  if (background == kDefaultColours) return DefWindowProcW(skinned, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_));
+  if (background == kDefaultColours)
+    return DefWindowProcW(skinned, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_));
   UIColor text = owner_->GetTextColor();
   if (text == 0) text = manager_.GetDefaultFontColor();
   SetTextColor(dc, gdi::ToColorRef(text));

@@ -73,11 +73,12 @@ const TextServicesLibrary& Library() {
                 GetLastError());
       return found;
     }
-    found.create = reinterpret_cast<PCreateTextServices>(
-        reinterpret_cast<void*>(GetProcAddress(module, "CreateTextServices")));
+    found.create =
+        reinterpret_cast<PCreateTextServices>(reinterpret_cast<void*>(GetProcAddress(module, "CreateTextServices")));
     found.iid = reinterpret_cast<const IID*>(reinterpret_cast<void*>(GetProcAddress(module, "IID_ITextServices")));
     if (!found.create || !found.iid)
-      LOG_PRINT(kLog_Error, "rich edit: msftedit.dll offers no %s", found.create ? "IID_ITextServices" : "CreateTextServices");
+      LOG_PRINT(kLog_Error, "rich edit: msftedit.dll offers no %s",
+                found.create ? "IID_ITextServices" : "CreateTextServices");
     return found;
   }();
   return library;
@@ -308,7 +309,8 @@ bool CTxtWinHost::Init() {
   const HRESULT queried = unknown->QueryInterface(*library.iid, reinterpret_cast<void**>(&services_));
   unknown->Release();
   if (FAILED(queried) || !services_) {
-    LOG_PRINT(kLog_Error, "rich edit: the services answer no ITextServices (0x%08lX)", static_cast<unsigned long>(queried));
+    LOG_PRINT(kLog_Error, "rich edit: the services answer no ITextServices (0x%08lX)",
+              static_cast<unsigned long>(queried));
     services_ = nullptr;
     return false;
   }

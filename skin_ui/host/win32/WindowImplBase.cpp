@@ -14,7 +14,8 @@ namespace SkinUI {
 
 namespace {
 
-constexpr wchar_t kNoSkinText[] = L"\u52a0\u8f7d\u8d44\u6e90\u6587\u4ef6\u5931\u8d25";  // "could not load the resource file"
+constexpr wchar_t kNoSkinText[] =
+    L"\u52a0\u8f7d\u8d44\u6e90\u6587\u4ef6\u5931\u8d25";  // "could not load the resource file"
 constexpr wchar_t kNoSkinCaption[] = L"SkinUI";
 
 HWND Hwnd(NativeWindow window) { return static_cast<HWND>(window); }
@@ -29,8 +30,7 @@ MONITORINFO MonitorOf(HWND window) {
 // The folder of the module the toolkit's resources come from, ending in '\'.
 std::wstring ModuleFolder() {
   wchar_t path[MAX_PATH] = {};
-  const DWORD length =
-      GetModuleFileNameW(static_cast<HMODULE>(CWindowManagerUI::GetInstance()), path, MAX_PATH);
+  const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(CWindowManagerUI::GetInstance()), path, MAX_PATH);
   std::wstring folder(path, length < MAX_PATH ? length : 0);
   folder.resize(folder.find_last_of(L"\\/") == std::wstring::npos ? 0 : folder.find_last_of(L"\\/") + 1);
   return folder;
@@ -46,26 +46,65 @@ intptr_t WindowImplBase::HandleMessage(uint32_t message, uintptr_t wParam, intpt
   using Handler = intptr_t (WindowImplBase::*)(uintptr_t, intptr_t, bool&);
   Handler handler = nullptr;
   switch (message) {
-    case WM_CREATE: handler = &WindowImplBase::OnCreate; break;
-    case WM_CLOSE: handler = &WindowImplBase::OnClose; break;
-    case WM_DESTROY: handler = &WindowImplBase::OnDestroy; break;
-    case WM_NCACTIVATE: handler = &WindowImplBase::OnNcActivate; break;
-    case WM_NCCALCSIZE: handler = &WindowImplBase::OnNcCalcSize; break;
-    case WM_NCPAINT: handler = &WindowImplBase::OnNcPaint; break;
-    case WM_NCHITTEST: handler = &WindowImplBase::OnNcHitTest; break;
-    case WM_GETMINMAXINFO: handler = &WindowImplBase::OnGetMinMaxInfo; break;
-    case WM_MOUSEWHEEL: handler = &WindowImplBase::OnMouseWheel; break;
-    case WM_SIZE: handler = &WindowImplBase::OnSize; break;
-    case WM_CHAR: handler = &WindowImplBase::OnChar; break;
-    case WM_SYSCOMMAND: handler = &WindowImplBase::OnSysCommand; break;
-    case WM_KEYDOWN: handler = &WindowImplBase::OnKeyDown; break;
-    case WM_KILLFOCUS: handler = &WindowImplBase::OnKillFocus; break;
-    case WM_SETFOCUS: handler = &WindowImplBase::OnSetFocus; break;
-    case WM_LBUTTONDOWN: handler = &WindowImplBase::OnLButtonDown; break;
-    case WM_LBUTTONUP: handler = &WindowImplBase::OnLButtonUp; break;
-    case WM_MOUSEMOVE: handler = &WindowImplBase::OnMouseMove; break;
-    case WM_MOUSEHOVER: handler = &WindowImplBase::OnMouseHover; break;
-    default: break;
+    case WM_CREATE:
+      handler = &WindowImplBase::OnCreate;
+      break;
+    case WM_CLOSE:
+      handler = &WindowImplBase::OnClose;
+      break;
+    case WM_DESTROY:
+      handler = &WindowImplBase::OnDestroy;
+      break;
+    case WM_NCACTIVATE:
+      handler = &WindowImplBase::OnNcActivate;
+      break;
+    case WM_NCCALCSIZE:
+      handler = &WindowImplBase::OnNcCalcSize;
+      break;
+    case WM_NCPAINT:
+      handler = &WindowImplBase::OnNcPaint;
+      break;
+    case WM_NCHITTEST:
+      handler = &WindowImplBase::OnNcHitTest;
+      break;
+    case WM_GETMINMAXINFO:
+      handler = &WindowImplBase::OnGetMinMaxInfo;
+      break;
+    case WM_MOUSEWHEEL:
+      handler = &WindowImplBase::OnMouseWheel;
+      break;
+    case WM_SIZE:
+      handler = &WindowImplBase::OnSize;
+      break;
+    case WM_CHAR:
+      handler = &WindowImplBase::OnChar;
+      break;
+    case WM_SYSCOMMAND:
+      handler = &WindowImplBase::OnSysCommand;
+      break;
+    case WM_KEYDOWN:
+      handler = &WindowImplBase::OnKeyDown;
+      break;
+    case WM_KILLFOCUS:
+      handler = &WindowImplBase::OnKillFocus;
+      break;
+    case WM_SETFOCUS:
+      handler = &WindowImplBase::OnSetFocus;
+      break;
+    case WM_LBUTTONDOWN:
+      handler = &WindowImplBase::OnLButtonDown;
+      break;
+    case WM_LBUTTONUP:
+      handler = &WindowImplBase::OnLButtonUp;
+      break;
+    case WM_MOUSEMOVE:
+      handler = &WindowImplBase::OnMouseMove;
+      break;
+    case WM_MOUSEHOVER:
+      handler = &WindowImplBase::OnMouseHover;
+      break;
+    default:
+      break;
   }
   bool handled = handler != nullptr;
   intptr_t result = handler ? (this->*handler)(wParam, lParam, handled) : 0;
@@ -99,10 +138,10 @@ void WindowImplBase::OnClick(UINotify& msg) {
     SendWindowMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
-#define NOT_HANDLED(name)                                                   \
-  intptr_t WindowImplBase::name(uintptr_t, intptr_t, bool& handled) {       \
-    handled = false;                                                        \
-    return 0;                                                               \
+#define NOT_HANDLED(name)                                             \
+  intptr_t WindowImplBase::name(uintptr_t, intptr_t, bool& handled) { \
+    handled = false;                                                  \
+    return 0;                                                         \
   }
 NOT_HANDLED(OnClose)
 NOT_HANDLED(OnDestroy)
@@ -225,9 +264,9 @@ bool WindowImplBase::SetUpSkinSource() {
 
 intptr_t WindowImplBase::OnCreate(uintptr_t, intptr_t, bool&) {
   HWND self = Hwnd(GetNativeWindow());
-  SetWindowLongPtrW(self, GWL_STYLE,
-                    static_cast<LONG_PTR>((GetWindowLongPtrW(self, GWL_STYLE) & ~WS_CAPTION) | WS_CLIPSIBLINGS |
-                                          WS_CLIPCHILDREN));
+  SetWindowLongPtrW(
+      self, GWL_STYLE,
+      static_cast<LONG_PTR>((GetWindowLongPtrW(self, GWL_STYLE) & ~WS_CAPTION) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
   RECT client{};
   GetClientRect(self, &client);
   SetWindowPos(self, nullptr, client.left, client.top, client.right - client.left, client.bottom - client.top,

@@ -15,10 +15,10 @@ namespace SkinUI {
 
 // Where a window's skin comes from.
 enum class SkinSourceKind : int {
-  kFiles = 1,          // files on disk, or the archive already set up
-  kArchiveFile = 2,    // a ZIP file named by GetSkinArchiveName
-  kXmlResource = 3,    // the skin file name is the id of a resource of type "xml"
-  kArchiveResource = 4 // a ZIP archive in the resource GetSkinResourceId of type "ZIPRES"
+  kFiles = 1,           // files on disk, or the archive already set up
+  kArchiveFile = 2,     // a ZIP file named by GetSkinArchiveName
+  kXmlResource = 3,     // the skin file name is the id of a resource of type "xml"
+  kArchiveResource = 4  // a ZIP archive in the resource GetSkinResourceId of type "ZIPRES"
 };
 
 class WindowImplBase : public CWindowWnd,

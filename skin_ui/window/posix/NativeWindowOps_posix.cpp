@@ -271,7 +271,8 @@ bool MeasureFont(NativeWindow window, NativeFont font, UITextMetrics& metrics) {
   if (!window || !font) return false;
   const auto* standIn = static_cast<const StandInFont*>(font);
   const int32_t height = standIn->LineHeight();
-  metrics = UITextMetrics{true, height, height - height / 5, height / 5, standIn->CharWidth(), 2 * standIn->CharWidth()};
+  metrics =
+      UITextMetrics{true, height, height - height / 5, height / 5, standIn->CharWidth(), 2 * standIn->CharWidth()};
   return true;
 }
 bool LoadResourceBytes(void*, uint32_t, const wchar_t*, std::string&) { return false; }

@@ -21,7 +21,7 @@ namespace SkinUI::native {
 struct StandInSurface {
   UISize size;
   std::vector<UIColor> pixels;
-  UIRect clip;                       // what drawing may touch
+  UIRect clip;  // what drawing may touch
   std::vector<UIRect> savedClips;
   void Resize(UISize newSize);
   UIColor At(int32_t x, int32_t y) const;
@@ -57,18 +57,18 @@ struct StandInWindow {
   UISize client;
   StandInWindow* parent = nullptr;
   StandInWindow* owner = nullptr;
-  UIRect update;                               // waits to be painted; empty when valid
-  int paints = 0;                              // paints that validated an area
+  UIRect update;   // waits to be painted; empty when valid
+  int paints = 0;  // paints that validated an area
   StandInSurface surface;
   std::vector<UIMessage> posted;
-  std::map<uintptr_t, uint32_t> timers;        // native id → period in ms
-  std::vector<UIMessage> sent;                 // messages sent to it, with what it answered next
-  intptr_t answer = 0;                         // what it answers to a sent message
-  StandInTooltip tooltip;                      // when it is a tooltip window
-  bool tracking = false;                       // a hover and leave message were asked for
+  std::map<uintptr_t, uint32_t> timers;  // native id → period in ms
+  std::vector<UIMessage> sent;           // messages sent to it, with what it answered next
+  intptr_t answer = 0;                   // what it answers to a sent message
+  StandInTooltip tooltip;                // when it is a tooltip window
+  bool tracking = false;                 // a hover and leave message were asked for
   uint32_t hoverMs = 0;
-  bool layered = false;                        // shows what is presented instead of painting
-  int presents = 0;                            // layered updates; `surface` holds the last one
+  bool layered = false;  // shows what is presented instead of painting
+  int presents = 0;      // layered updates; `surface` holds the last one
   uint8_t presentedOpacity = 0;
 };
 
@@ -77,9 +77,9 @@ struct StandInSystem {
   NativeWindow focus = nullptr;
   NativeWindow capture = nullptr;
   NativeWindow active = nullptr;
-  UIPoint cursor;                                // in screen coordinates
-  std::wstring cursorShape;                      // "arrow", "hand" or "text", as last set
-  std::map<int, bool> keys;                      // virtual key → held
+  UIPoint cursor;            // in screen coordinates
+  std::wstring cursorShape;  // "arrow", "hand" or "text", as last set
+  std::map<int, bool> keys;  // virtual key → held
   uint32_t tooltipDelay = 500;
   // Client origins in screen coordinates, by window.
   std::map<NativeWindow, UIPoint> origins;

@@ -41,8 +41,7 @@ void ResizeClient(NativeWindow window, UISize size) {
   RECT r{0, 0, size.cx, size.cy};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
                      static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
-  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetArrowCursor() { ::SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512))); }
@@ -241,7 +240,7 @@ void OutlineRect(NativeDC dc, const UIRect& rect, UIColor color) {
 namespace {
 
 using UpdateLayeredWindowFunction = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
-                                                   DWORD);
+                                                  DWORD);
 
 // Looked up by name: a system without layered windows still runs the program.
 UpdateLayeredWindowFunction LayeredUpdate() {

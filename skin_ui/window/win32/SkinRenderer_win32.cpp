@@ -76,8 +76,9 @@ void OwnBlend(HDC dc, const UIRect& dest, const PixelSource& source, const UIRec
       GdiFlush();
       UIRect part = visible;
       part.Offset(-int64_t{dest.left}, -int64_t{dest.top});
-      BlendStretched(pixels, part, dest.Width(), dest.Height(), source.pixels + int64_t{from.top} * source.stride + from.left,
-                     source.stride, from.Width(), from.Height(), constantAlpha);
+      BlendStretched(pixels, part, dest.Width(), dest.Height(),
+                     source.pixels + int64_t{from.top} * source.stride + from.left, source.stride, from.Width(),
+                     from.Height(), constantAlpha);
       BitBlt(dc, visible.left, visible.top, visible.Width(), visible.Height(), memory, 0, 0, SRCCOPY);
     }
   }
@@ -102,7 +103,9 @@ void Blend(HDC dc, const UIRect& dest, const PixelSource& source, const UIRect& 
 class TemporaryBitmap {
  public:
   TemporaryBitmap(int32_t width, int32_t height)
-      : bitmap_(static_cast<HBITMAP>(native::CreatePixelBitmap(width, height, &pixels_))), width_(width), height_(height) {}
+      : bitmap_(static_cast<HBITMAP>(native::CreatePixelBitmap(width, height, &pixels_))),
+        width_(width),
+        height_(height) {}
   TemporaryBitmap(const TemporaryBitmap&) = delete;
   TemporaryBitmap& operator=(const TemporaryBitmap&) = delete;
   ~TemporaryBitmap() { native::DeletePixelBitmap(bitmap_); }
@@ -177,9 +180,7 @@ RECT ToDevice(HDC dc, const UIRect& rect) {
 
 }  // namespace
 
-RenderPath CSkinRenderer::GetBlendPath() {
-  return gdi::Library().alphaBlend ? RenderPath::kSystem : RenderPath::kOwn;
-}
+RenderPath CSkinRenderer::GetBlendPath() { return gdi::Library().alphaBlend ? RenderPath::kSystem : RenderPath::kOwn; }
 
 RenderPath CSkinRenderer::GetGradientPath() {
   return gdi::Library().gradientFill ? RenderPath::kSystem : RenderPath::kOwn;
@@ -329,8 +330,8 @@ CRenderClip::CRenderClip(NativeDC dc, const UIRect& dirty, const UIRect& item, i
     : CRenderClip(dc, dirty) {
   if (!dc_) return;
   const RECT device = ToDevice(ToDC(dc_), item);
-  HRGN round = CreateRoundRectRgn(device.left, device.top, device.right + 1, device.bottom + 1, ellipseWidth,
-                                  ellipseHeight);
+  HRGN round =
+      CreateRoundRectRgn(device.left, device.top, device.right + 1, device.bottom + 1, ellipseWidth, ellipseHeight);
   ExtSelectClipRgn(ToDC(dc_), round, RGN_AND);
   DeleteObject(round);
 }

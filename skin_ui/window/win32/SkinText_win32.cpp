@@ -106,8 +106,8 @@ void DrawRun(HDC dc, CWindowManagerUI& manager, GdiMarkupMeasure& measure, const
   if (run.selectedBackground) {
     const COLORREF previous = SetBkColor(dc, gdi::ToColorRef(manager.GetDefaultSelectedBkColor()));
     const RECT box = gdi::ToRECT(run.box);
-    ExtTextOutW(dc, run.box.left, run.box.top, ETO_OPAQUE | reading, &box, run.text, static_cast<UINT>(run.text.GetLength()),
-                nullptr);
+    ExtTextOutW(dc, run.box.left, run.box.top, ETO_OPAQUE | reading, &box, run.text,
+                static_cast<UINT>(run.text.GetLength()), nullptr);
     SetBkColor(dc, previous);
   } else {
     ExtTextOutW(dc, run.box.left, run.box.top, reading, nullptr, run.text, static_cast<UINT>(run.text.GetLength()),

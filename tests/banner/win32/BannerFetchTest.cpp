@@ -96,7 +96,9 @@ class BannerFetchTest : public ::testing::Test {
     return names;
   }
 
-  std::string Cached(int index) const { return testsupport::ReadFileBytes(cache_.path() + L"pr_" + std::to_wstring(index) + L".png"); }
+  std::string Cached(int index) const {
+    return testsupport::ReadFileBytes(cache_.path() + L"pr_" + std::to_wstring(index) + L".png");
+  }
 
   Appended PortsLog() const { return Appended(portsLogPath_); }
 
@@ -207,20 +209,26 @@ TEST_F(BannerFetchTest, BadFeedsAndPicturesLeaveNoFile) {
     std::vector<std::string> lines;  // each expected in the log
   } cases[] = {
       {"not JSON", "<html>502 Bad Gateway</html>", {"is not JSON (28 bytes), no image fetched."}},
-      {"feed over 1 MiB", Feed({{Url(r), r.md5}}) + std::string(kMaxBannerFeedBytes, ' '),
+      {"feed over 1 MiB",
+       Feed({{Url(r), r.md5}}) + std::string(kMaxBannerFeedBytes, ' '),
        {"[CWinHttpRequest::ReadAll] body of localhost", "is over 1048576 bytes, refused.", "is not JSON (0 bytes)"}},
-      {"wrong MD5", Feed({{Url(r), huge.md5}}),
+      {"wrong MD5",
+       Feed({{Url(r), huge.md5}}),
        {"image refused, url[" + Url(r) + "], filePath[", "pr_1.png]: MD5 " + r.md5 + ", the feed gives " + huge.md5}},
       {"truncated PNG", Feed({{Url(t), t.md5}}), {"image refused, url[" + Url(t), "]: picture could not be decoded"}},
       {"huge picture", Feed({{Url(huge), huge.md5}}), {"]: picture of 20000 x 20000 pixels, more than 4096 x 4096."}},
-      {"picture over 4 MiB", Feed({{Url(big), big.md5}}),
+      {"picture over 4 MiB",
+       Feed({{Url(big), big.md5}}),
        {"[CWinHttpRequest::SaveToFile] body of localhost" + big.uri + " is over 4194304 bytes, refused.",
         "download image failed, url[" + Url(big) + "], filePath["}},
       {"not a picture", Feed({{Url(page), page.md5}}), {"]: not a PNG picture."}},
-      {"no digest", "{\"code\":1,\"data\":{\"list\":[{\"url\":\"" + Url(r) + "\"}]}}",
+      {"no digest",
+       "{\"code\":1,\"data\":{\"list\":[{\"url\":\"" + Url(r) + "\"}]}}",
        {"]: the feed gives no MD5 to verify it by."}},
-      {"reset part-way", Feed({{reset, r.md5}}),
-       {"ended after 8 of its " + std::to_string(red.size()) + " bytes.", "download image failed, url[" + reset + "], filePath["}},
+      {"reset part-way",
+       Feed({{reset, r.md5}}),
+       {"ended after 8 of its " + std::to_string(red.size()) + " bytes.",
+        "download image failed, url[" + reset + "], filePath["}},
   };
   for (const auto& c : cases) {
     ServeFeed(c.feed);
@@ -230,7 +238,8 @@ TEST_F(BannerFetchTest, BadFeedsAndPicturesLeaveNoFile) {
     EXPECT_EQ(CacheFiles(), std::vector<std::wstring>{}) << c.name;
     EXPECT_FALSE(BannerShowCheck().MayShow(fetch.GetImagePath(1))) << c.name;
     const std::string text = log.Text();
-    for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << line << "\n" << text;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << line << "\n" << text;
     EXPECT_NE(text.find("get image finished."), std::string::npos) << c.name;
   }
 }

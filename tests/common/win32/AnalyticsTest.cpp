@@ -71,12 +71,9 @@ TEST(AnalyticsClientId, InvalidStoredValuesAreReplacedAndValidOnesKept) {
     bool kept;
   };
   const Case cases[] = {
-      {L"custom-ID-42", true},
-      {L"ABCDEF01-2345-6789-abcd-EF0123456789", true},
-      {L"ABCDEF01 2345", false},
-      {L"{ABCDEF01-2345-6789-ABCD-EF0123456789}", false},
-      {L"abc.def", false},
-      {L"", false},
+      {L"custom-ID-42", true},   {L"ABCDEF01-2345-6789-abcd-EF0123456789", true},
+      {L"ABCDEF01 2345", false}, {L"{ABCDEF01-2345-6789-ABCD-EF0123456789}", false},
+      {L"abc.def", false},       {L"", false},
   };
   for (const Case& c : cases) {
     DeleteClientIdKey();
@@ -136,7 +133,8 @@ class AnalyticsReportTest : public ::testing::Test {
   std::wstring logPath_;
 };
 
-const wchar_t kCollectUrl[] = L"https://localhost/mp/collect?measurement_id=G-TESTCASE01&api_secret=abcdefghijKLMNOPQRST01";
+const wchar_t kCollectUrl[] =
+    L"https://localhost/mp/collect?measurement_id=G-TESTCASE01&api_secret=abcdefghijKLMNOPQRST01";
 
 TEST_F(AnalyticsReportTest, ReportCarriesTheIdentifierInAllThreePlacesAndIsLoggedInOrder) {
   CGA ga("6F9619FF-8B86-d011-B42D-00C04FC964FF");

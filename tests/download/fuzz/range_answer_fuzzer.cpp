@@ -14,7 +14,8 @@ namespace {
 using httpdl::header_options;
 
 header_options HeadOf(std::string_view text, std::uint8_t present) {
-  static constexpr const char* kNames[] = {httpdl::option::status_code, "Content-Length", "Content-Range", "Connection"};
+  static constexpr const char* kNames[] = {httpdl::option::status_code, "Content-Length", "Content-Range",
+                                           "Connection"};
   header_options head;
   for (int field = 0; field < 4; ++field) {
     const auto end = text.find('\n');

@@ -140,7 +140,8 @@ testsupport::Appended PortsLog() {
 // Whether one line of that log holds every one of `parts`.
 ::testing::AssertionResult Served(const testsupport::Appended& log, const std::vector<std::string>& parts) {
   for (const std::string& line : log.Lines()) {
-    if (std::all_of(parts.begin(), parts.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; }))
+    if (std::all_of(parts.begin(), parts.end(),
+                    [&](const std::string& part) { return line.find(part) != std::string::npos; }))
       return ::testing::AssertionSuccess();
   }
   std::string wanted;
@@ -153,8 +154,8 @@ class SetupFlowTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(testsupport::WorldIsUp(why)) << why;
-    for (const wchar_t* file : {L"nexvale-download.exe", L"nexvale-download.exe.tmp", L"nexvale-download.exe.cfg",
-                                L"temp.progress"})
+    for (const wchar_t* file :
+         {L"nexvale-download.exe", L"nexvale-download.exe.tmp", L"nexvale-download.exe.cfg", L"temp.progress"})
       DeleteFileW((WorkFolder() + file).c_str());
     for (const wchar_t* file : {L"Vandrel.exe", L"product_started.txt", L"domain"})
       DeleteFileW((ProductFolder() + file).c_str());
@@ -212,8 +213,8 @@ class SetupFlowTest : public ::testing::Test {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION launcher{};
-    ASSERT_TRUE(CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &launcher))
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &launcher))
         << GetLastError();
     CloseHandle(launcher.hThread);
     CloseHandle(launcher.hProcess);
@@ -238,8 +239,9 @@ class SetupFlowTest : public ::testing::Test {
   void Click(const std::wstring& control, Layout layout = Layout::kFirstPage) {
     auto& rects = layouts_[layout];
     if (rects.empty())
-      rects = PreviewRects(L"main", language_, layout == Layout::kProgressPage ? 1 : 0,
-                           layout == Layout::kCustomise ? std::vector<std::wstring>{L"panel"} : std::vector<std::wstring>{});
+      rects = PreviewRects(
+          L"main", language_, layout == Layout::kProgressPage ? 1 : 0,
+          layout == Layout::kCustomise ? std::vector<std::wstring>{L"panel"} : std::vector<std::wstring>{});
     const auto found = rects.find(control);
     ASSERT_NE(found, rects.end()) << encoding::WideToUtf8(control);
     POINT at{(found->second.left + found->second.right) / 2, (found->second.top + found->second.bottom) / 2};
@@ -321,10 +323,10 @@ class SetupFlowTest : public ::testing::Test {
     }
     Click(L"edit_path", Layout::kCustomise);
     DWORD code = 0;
-    const std::string out = realinput::RunAndRead(previewrects::Quoted(testsupport::BuildBinFolder() +
-                                                                        L"harness_tool.exe") +
-                                                      L" choose-folder " + previewrects::Quoted(folder) + L" 20",
-                                                  code, 30000);
+    const std::string out =
+        realinput::RunAndRead(previewrects::Quoted(testsupport::BuildBinFolder() + L"harness_tool.exe") +
+                                  L" choose-folder " + previewrects::Quoted(folder) + L" 20",
+                              code, 30000);
     ASSERT_EQ(code, 0u) << out;
     ASSERT_TRUE(realinput::WaitForeground(window_, 10000));
   }
@@ -342,8 +344,9 @@ class SetupFlowTest : public ::testing::Test {
     Key(L"alt+F4");
     HWND quit = WaitForMessageBox(20000);
     ASSERT_NE(quit, nullptr) << "no question";
-    EXPECT_EQ(MessageText(quit), language_ == L"Arabic" ? L"التثبيت قيد التنفيذ. هل تريد بالتأكيد الخروج؟"
-                                                        : L"Installation is in progress. Are you sure you want to quit?");
+    EXPECT_EQ(MessageText(quit), language_ == L"Arabic"
+                                     ? L"التثبيت قيد التنفيذ. هل تريد بالتأكيد الخروج؟"
+                                     : L"Installation is in progress. Are you sure you want to quit?");
     Answer(quit, IDYES);
     EXPECT_EQ(ExitCode(20000), 0u);
   }
@@ -401,29 +404,38 @@ class SetupFlowTest : public ::testing::Test {
 
   static std::string StoredClientId() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClientIdKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return "";
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClientIdKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+      return "";
     wchar_t id[64] = {};
     DWORD bytes = sizeof(id) - sizeof(wchar_t);
-    const bool read = RegQueryValueExW(key, kClientIdValue, nullptr, nullptr, reinterpret_cast<BYTE*>(id), &bytes) ==
-                      ERROR_SUCCESS;
+    const bool read =
+        RegQueryValueExW(key, kClientIdValue, nullptr, nullptr, reinterpret_cast<BYTE*>(id), &bytes) == ERROR_SUCCESS;
     RegCloseKey(key);
     return read ? encoding::WideToUtf8(id) : "";
   }
 
   static std::string ReportBody(const std::string& id, const std::string& event) {
     return "{\n"
-           "    \"client_id\": \"" + id + "\",\n"
+           "    \"client_id\": \"" +
+           id +
+           "\",\n"
            "    \"user_properties\": {\n"
            "        \"uid\": {\n"
-           "            \"value\": \"" + id + "\"\n"
+           "            \"value\": \"" +
+           id +
+           "\"\n"
            "        }\n"
            "    },\n"
            "    \"events\": [\n"
            "        {\n"
-           "            \"name\": \"" + event + "\",\n"
+           "            \"name\": \"" +
+           event +
+           "\",\n"
            "            \"params\": {\n"
            "                \"event_category\": \"Vandrel Data Recovery (Windows version)\",\n"
-           "                \"event_label\": \"" + id + "\"\n"
+           "                \"event_label\": \"" +
+           id +
+           "\"\n"
            "            }\n"
            "        }\n"
            "    ]\n"
@@ -471,7 +483,8 @@ TEST_F(SetupFlowTest, FirstPageLicenceBoxGatesInstallAndCustomiseGrowsTheWindowB
   Click(L"chk_agree");
   Click(L"btn_lisence");
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
-  EXPECT_EQ(BrowserOpened(), "https://localhost/producturl?key=license_agreement&pid=16&lang=english&custom=com_english");
+  EXPECT_EQ(BrowserOpened(),
+            "https://localhost/producturl?key=license_agreement&pid=16&lang=english&custom=com_english");
   EXPECT_EQ(log_->Text().find("OnClickInstall"), std::string::npos) << "Install ran with the licence unticked";
   Click(L"btn_install");
   EXPECT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading"));
@@ -496,9 +509,9 @@ TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
                              "UpdateWindowSate:kWindow_Downloading", "change page downloading end"}));
   EXPECT_EQ(log_->Text().find("get redirect Url"), std::string::npos) << "the unanswered alternative was taken";
   EXPECT_TRUE(LoggedInOrder({"get file size begin", "get file size end", "get disk size begin", "get disk size end",
-                             "HttpDownload,ret = 0 (time = ", " \xC3\xEB)", "HttpDownloadEnd\xA3\xBASuccess", "UpdateWindowSate:kWindow_Installing",
-                             "StartInstallExe\xA3\xBASilentInstallation", "UpdateWindowSate:kWindow_Finish",
-                             "InstallExeFinish"}));
+                             "HttpDownload,ret = 0 (time = ", " \xC3\xEB)", "HttpDownloadEnd\xA3\xBASuccess",
+                             "UpdateWindowSate:kWindow_Installing", "StartInstallExe\xA3\xBASilentInstallation",
+                             "UpdateWindowSate:kWindow_Finish", "InstallExeFinish"}));
   // The product was installed where the user chose, told its domain, and started.
   EXPECT_EQ(testsupport::ReadFileBytes(ProductFolder() + L"domain"), "com_english");
   EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
@@ -508,13 +521,14 @@ TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
   // The installed page went to the browser; the temporary files are gone.
   std::string folder = encoding::WideToUtf8(language_);
   for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(BrowserOpened(), "https://localhost/producturl?key=installed&pid=16&lang=" + folder + "&custom=com_english");
+  EXPECT_EQ(BrowserOpened(),
+            "https://localhost/producturl?key=installed&pid=16&lang=" + folder + "&custom=com_english");
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"temp.progress"));
   // The alternative address asked over plain HTTP and left unanswered (404), the size asked
   // with HEAD, the file fetched in ranges over TLS.
-  EXPECT_TRUE(Served(served, {"127.0.0.1:80 GET /producturl?key=download&pid=16&lang=" + folder + "&custom=com_english",
-                              " 404 "}));
+  EXPECT_TRUE(Served(
+      served, {"127.0.0.1:80 GET /producturl?key=download&pid=16&lang=" + folder + "&custom=com_english", " 404 "}));
   EXPECT_TRUE(Served(served, {":443 HEAD /data-recovery/vandrel-for-win.exe 200 "}));
   EXPECT_TRUE(Served(served, {":443 GET /data-recovery/vandrel-for-win.exe 206 "}));
   ExpectEvents({"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"});
@@ -549,7 +563,9 @@ TEST_P(FailurePromptTest, AbortRetryIgnoreAndIgnoreOpensTheAddressAndGoesBack) {
   ASSERT_NE(failure, nullptr) << log_->Text();
   EXPECT_EQ(MessageText(failure), c.failure) << encoding::WideToUtf8(MessageText(failure));
   EXPECT_EQ(ReadsFromTheRight(failure), rightToLeft);
-  EXPECT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBA" "Failed"));
+  EXPECT_TRUE(
+      WaitForLog("HttpDownloadEnd\xA3\xBA"
+                 "Failed"));
   PhotographBox(failure, L"prompt-download-failed-" + language_);
   Answer(failure, IDIGNORE);
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
@@ -598,7 +614,10 @@ TEST_F(SetupFlowTest, AnInstallerThatCannotStartIsReportedAndTheFirstPageComesBa
   EXPECT_TRUE(WaitForLog("StartInstallExe\xA3\xBARunSilentInstaller Failed"));
   Answer(error, IDOK);
   ASSERT_TRUE(realinput::PumpUntil(
-      [&] { return LoggedInOrder({"UpdateWindowSate:kWindow_Installing", "UpdateWindowSate:kWindow_Init"}); }, 10000))
+      [&] {
+        return LoggedInOrder({"UpdateWindowSate:kWindow_Installing", "UpdateWindowSate:kWindow_Init"});
+      },
+      10000))
       << log_->Text();
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
   // The first page's question proves the state.
@@ -628,7 +647,9 @@ TEST_P(RetryFlowTest, RetryWithTheGoodInstallerBackInstalls) {
   HWND failure = InstallUntilMessageBox();
   ASSERT_NE(failure, nullptr) << log_->Text();
   PhotographBox(failure, L"prompt-download-failed-" + encoding::Utf8ToWide(c.name));
-  EXPECT_TRUE(LoggedInOrder({c.logged, "HttpDownloadEnd\xA3\xBA" "Failed"}));
+  EXPECT_TRUE(LoggedInOrder({c.logged,
+                             "HttpDownloadEnd\xA3\xBA"
+                             "Failed"}));
   // Nothing of the failed run is left, and nothing of it ran.
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
   EXPECT_FALSE(testsupport::PathExists(GetProgramFilesFolder() + L"setup_command_line.txt")) << "the refused file ran";
@@ -650,7 +671,9 @@ TEST_F(SetupFlowTest, RedirectToAnUnpinnedInstallerIsRefusedAndIgnoreOpensTheCon
   HWND failure = InstallUntilMessageBox();
   ASSERT_NE(failure, nullptr) << log_->Text();
   EXPECT_TRUE(LoggedInOrder({"get redirect Url:https://localhost/data-recovery/refused/unpinned-key.exe",
-                             "refused: signed with a key that is not pinned", "HttpDownloadEnd\xA3\xBA" "Failed"}));
+                             "refused: signed with a key that is not pinned",
+                             "HttpDownloadEnd\xA3\xBA"
+                             "Failed"}));
   Answer(failure, IDIGNORE);
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
   EXPECT_EQ(BrowserOpened(), "https://localhost/data-recovery/vandrel-for-win.exe");
@@ -688,8 +711,8 @@ TEST_F(SetupFlowTest, StopThenNoResumesTheDownloadWithRangesAndInstalls) {
   EXPECT_TRUE(LoggedInOrder({"Download....", "HttpDownload,ret = -5 ", "Download....", "HttpDownload,ret = 0 "}));
   // The alternative address answered with a 302 on port 80; the runs asked for its target in
   // ranges.
-  EXPECT_TRUE(Served(served, {"127.0.0.1:80 GET /producturl?key=download&pid=16&lang=english&custom=com_english",
-                              " 302 "}));
+  EXPECT_TRUE(
+      Served(served, {"127.0.0.1:80 GET /producturl?key=download&pid=16&lang=english&custom=com_english", " 302 "}));
   int ranges = 0;
   for (const std::string& line : served.Lines())
     if (line.find("GET /slow-site/data-recovery/vandrel-for-win.exe 206") != std::string::npos) ++ranges;
@@ -703,7 +726,8 @@ long long BytesServed(const testsupport::Appended& portsLog, const std::string& 
     std::istringstream fields(line);
     std::string address, method, loggedUri, status;
     long long sent = 0;
-    if (fields >> address >> method >> loggedUri >> status >> sent && method == "GET" && loggedUri == uri) bytes += sent;
+    if (fields >> address >> method >> loggedUri >> status >> sent && method == "GET" && loggedUri == uri)
+      bytes += sent;
   }
   return bytes;
 }
@@ -783,9 +807,7 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
 }
 
 // How many answers the fault server broke off with a reset for the resets redirect's copy.
-int FaultServerResets() {
-  return std::atoi(HttpGetString(L"https://localhost/fault/resets/e2e-resets", 64).c_str());
-}
+int FaultServerResets() { return std::atoi(HttpGetString(L"https://localhost/fault/resets/e2e-resets", 64).c_str()); }
 
 // The alternative address sends the download to the fault server, which breaks a third of its
 // answers off half-way with a reset: the broken ranges are fetched again, and the file passes
@@ -817,7 +839,8 @@ TEST_F(SetupFlowTest, ADiskThatFillsDuringTheDownloadFailsAndRetryInstallsOnceTh
   HWND failure = InstallUntilMessageBox();
   ASSERT_NE(failure, nullptr) << log_->Text();
   EXPECT_TRUE(LoggedInOrder({"Download....", "write failed", "HttpDownload,ret = -4 ",
-                             "HttpDownloadEnd\xA3\xBA" "Failed"}));
+                             "HttpDownloadEnd\xA3\xBA"
+                             "Failed"}));
   EXPECT_FALSE(testsupport::PathExists(WorkFolder() + L"nexvale-download.exe"));
   PhotographBox(failure, L"prompt-disk-full");
   ASSERT_TRUE(work.Grow(16384));
@@ -858,7 +881,10 @@ TEST_F(SetupFlowTest, ClosingWhileDownloadingAsksTheBusyQuestionNoResumesYesEnds
   Answer(quit, IDNO);
   // The question cancelled the run; No started the next one.
   EXPECT_TRUE(realinput::PumpUntil(
-      [&] { return LoggedInOrder({"Download....", "HttpDownload,ret = -5 ", "Download...."}); }, 20000))
+      [&] {
+        return LoggedInOrder({"Download....", "HttpDownload,ret = -5 ", "Download...."});
+      },
+      20000))
       << log_->Text();
   DWORD code = 0;
   EXPECT_FALSE(setup_.Wait(0, code)) << "No ended the setup";
@@ -895,7 +921,9 @@ TEST_F(SetupFlowTest, RunningProductIsEndedAfterOkAndTheInstallationGoesOn) {
             L"Vandrel Data Recovery is running. Continuing installation will forcely quit the program. Are you sure "
             L"to install?");
   PhotographBox(prompt, L"prompt-product-running");
-  EXPECT_TRUE(WaitForLog("StartInstallExe\xA3\xBA" "FindProcess"));
+  EXPECT_TRUE(
+      WaitForLog("StartInstallExe\xA3\xBA"
+                 "FindProcess"));
   Answer(prompt, IDOK);
   EXPECT_TRUE(product.Ended(20000)) << "the running product was not ended";
   EXPECT_EQ(ExitCode(), 0u);
@@ -1017,7 +1045,10 @@ TEST_F(SetupFlowTest, TooLittleRoomShowsTheDiskDialogWhoseCloseEndsTheSetup) {
   Click(L"btn_install");
   HWND dialog = WaitForDialog(L"WinMessageBox");
   ASSERT_NE(dialog, nullptr) << log_->Text();
-  EXPECT_TRUE(WaitForLog("OnClickInstall\xA3\xBA" "filesize:150MB--FreeSize:400MB")) << log_->Text();
+  EXPECT_TRUE(
+      WaitForLog("OnClickInstall\xA3\xBA"
+                 "filesize:150MB--FreeSize:400MB"))
+      << log_->Text();
   PhotographBox(dialog, L"dialog-disk");
   AnswerDialog(L"WinMessageBox", L"btn_close_msb");
   EXPECT_EQ(ExitCode(20000), 0u);
@@ -1134,7 +1165,8 @@ class ServedBanners {
     std::vector<std::string> pictures;
     for (int n = 1; n <= 3; ++n)
       pictures.push_back(testsupport::ReadFileBytes(encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) +
-                                                    L"/tests/harness/demo-banners/banner" + std::to_wstring(n) + L".png"));
+                                                    L"/tests/harness/demo-banners/banner" + std::to_wstring(n) +
+                                                    L".png"));
     return pictures;
   }
 
@@ -1394,8 +1426,10 @@ TEST_F(SetupFlowTest, ABannerFeedThatIsNotJsonKeepsTheDefaultPicture) {
   Start();
   Click(L"btn_install");
   ASSERT_TRUE(WaitForLog("get image finished.")) << log_->Text();
-  EXPECT_TRUE(LoggedInOrder({"get image start.", "downloader/carousel?pid=16&lang=English is not JSON (46 bytes), "
-                             "no image fetched.", "get image finished."}));
+  EXPECT_TRUE(LoggedInOrder({"get image start.",
+                             "downloader/carousel?pid=16&lang=English is not JSON (46 bytes), "
+                             "no image fetched.",
+                             "get image finished."}));
   realinput::PumpUntil([] { return false; }, 2500);  // two ticks of the rotation's start timer
   EXPECT_TRUE(ShowsTheDefaultBanner(window_, language_));
   Photograph(L"progress-page-default-banner");
@@ -1420,7 +1454,8 @@ class PinnedScreenTest : public SetupFlowTest, public ::testing::WithParamInterf
     ASSERT_TRUE(realinput::Xdotool(L"mousemove 1 1"));
     Photograph(L"pinned-" + name);
     const std::wstring capture = testsupport::BuildBinFolder() + L"..\\flow\\pinned-" + name + L".png";
-    const std::wstring reference = encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/tests/e2e/references/" + name + L".png";
+    const std::wstring reference =
+        encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/tests/e2e/references/" + name + L".png";
     if (Writing()) {
       CreateDirectoryW((encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/tests/e2e/references").c_str(), nullptr);
       ASSERT_TRUE(CopyFileW(capture.c_str(), reference.c_str(), FALSE)) << GetLastError();
@@ -1429,11 +1464,10 @@ class PinnedScreenTest : public SetupFlowTest, public ::testing::WithParamInterf
     }
     SkinUI::UIPixelImage shown, reviewed;
     ASSERT_TRUE(Decode(capture, shown)) << "capture " << encoding::WideToUtf8(capture);
-    ASSERT_TRUE(Decode(reference, reviewed)) << "no reference " << encoding::WideToUtf8(reference)
-                                             << " (scripts/e2e-references.sh makes it)";
-    const testsupport::CellComparison compared =
-        testsupport::CompareByCells({shown.width, shown.height, &shown.pixels},
-                                    {reviewed.width, reviewed.height, &reviewed.pixels});
+    ASSERT_TRUE(Decode(reference, reviewed))
+        << "no reference " << encoding::WideToUtf8(reference) << " (scripts/e2e-references.sh makes it)";
+    const testsupport::CellComparison compared = testsupport::CompareByCells(
+        {shown.width, shown.height, &shown.pixels}, {reviewed.width, reviewed.height, &reviewed.pixels});
     std::printf("%s: the most differing pixels in a cell: %d\n", encoding::WideToUtf8(name).c_str(),
                 compared.worstCount);
     EXPECT_TRUE(compared.Passed()) << encoding::WideToUtf8(name) << ": " << compared.Describe() << "; see "
@@ -1524,8 +1558,9 @@ TEST_F(HappyPathTour, FromTheFirstPageToTheStartedProductWithPromotionalBanners)
   EXPECT_EQ(BrowserOpened(), "https://localhost/producturl?key=installed&pid=16&lang=english&custom=com_english");
   for (const char* event : {"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"})
     EXPECT_NE(collector_->Text().find(event), std::string::npos) << event;
-  std::printf("demo: the setup ended with exit code 0; the product stand-in runs; the collector received the three "
-              "events\n");
+  std::printf(
+      "demo: the setup ended with exit code 0; the product stand-in runs; the collector received the three "
+      "events\n");
 }
 
 }  // namespace

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SkinUI::UIImageDescription description;
   SkinUI::ParseImageDescription(text.data(), description);
   if (static_cast<std::size_t>(description.name.GetLength()) > size) std::abort();
-  if (static_cast<std::size_t>(description.type.GetLength()) > size &&
-      description.type != SkinUI::kColorImageType)
+  if (static_cast<std::size_t>(description.type.GetLength()) > size && description.type != SkinUI::kColorImageType)
     std::abort();
   return 0;
 }

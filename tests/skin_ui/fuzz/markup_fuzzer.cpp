@@ -24,7 +24,9 @@ class SimpleMeasure : public IMarkupMeasure {
   }
   int32_t GetLineHeight(int font) override { return 4 + (GetFontStyle(font).size & 31); }
   int32_t MeasureText(int, const wchar_t*, int length) override { return length * 5; }
-  int FitText(int, const wchar_t*, int length, int32_t width) override { return width / 5 < length ? width / 5 : length; }
+  int FitText(int, const wchar_t*, int length, int32_t width) override {
+    return width / 5 < length ? width / 5 : length;
+  }
   int32_t GetSpaceTrailing(int font) override { return GetFontStyle(font).italic ? -3 : 1; }
   bool GetImageSize(const UIImageDescription& image, UISize& size) override {
     if (image.name.IsEmpty()) return false;
@@ -40,7 +42,8 @@ class SimpleMeasure : public IMarkupMeasure {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const uint32_t style = (data[0] & 0x3F) | ((data[0] & 0x40) ? kTextEndEllipsis : 0) | ((data[0] & 0x80) ? kTextCalcRect : 0);
+  const uint32_t style =
+      (data[0] & 0x3F) | ((data[0] & 0x40) ? kTextEndEllipsis : 0) | ((data[0] & 0x80) ? kTextCalcRect : 0);
   const UIRect rect{0, 0, data[1] * 4, data[2] * 2};
   std::vector<wchar_t> text(data + 3, data + size);
 

@@ -172,7 +172,8 @@ class EditWindowTest : public ::testing::Test {
     std::vector<uint8_t> rgba;
     for (int i = 0; i < width_ * height_; ++i) {
       const uint32_t p = pixels[i];
-      rgba.insert(rgba.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
+      rgba.insert(rgba.end(),
+                  {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
     }
     const std::wstring folder = testsupport::BuildBinFolder() + L"..\\edit-field\\";
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -257,8 +258,7 @@ TEST_F(EditFieldTest, SelectAllDigitsOnlyAndTheLimit) {
   EXPECT_EQ(Edit(L"sel")->GetText(), CUIString(L"Z"));  // the whole text was selected
   Input(L"key Tab sleep 0.3 type 1a2");
   EXPECT_EQ(Edit(L"digits")->GetText(), CUIString(L"12"));
-  EXPECT_EQ(GetWindowLongPtrW(static_cast<HWND>(Edit(L"digits")->GetNativeWindow()), GWL_STYLE) & ES_NUMBER,
-            ES_NUMBER);
+  EXPECT_EQ(GetWindowLongPtrW(static_cast<HWND>(Edit(L"digits")->GetNativeWindow()), GWL_STYLE) & ES_NUMBER, ES_NUMBER);
   Input(L"key Tab sleep 0.3 type 123456");
   EXPECT_EQ(Edit(L"five")->GetText(), CUIString(L"12345"));
 }
@@ -351,8 +351,9 @@ TEST_F(RichEditTest, TheServicesDrawAWordIntoABitmap) {
   EXPECT_EQ(question->GetText(), CUIString(L"Word"));
   window_.GetManager().UpdateLayout(UIRect{0, 0, 360, 230});
 
-  const std::vector<uint32_t> painted = Capture(
-      [&](HDC dc) { window_.GetManager().GetRoot()->Paint(dc, UIRect{0, 0, 360, 230}, nullptr); });
+  const std::vector<uint32_t> painted = Capture([&](HDC dc) {
+    window_.GetManager().GetRoot()->Paint(dc, UIRect{0, 0, 360, 230}, nullptr);
+  });
   Save(painted, ExpectNoTextServices() ? L"rich-word-without-services" : L"rich-word");
   const std::pair<int, int> ink = InkColumns(painted, L"question");
   if (ExpectNoTextServices()) {

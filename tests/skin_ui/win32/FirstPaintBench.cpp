@@ -125,7 +125,8 @@ SkinFiles MakeSkin() {
       toggle("CheckBox", "autostart", "Start with Windows", "") +
       toggle("Option", "typical", "Typical", "group=\"kind\" selected=\"true\"") +
       "</HorizontalLayout>"
-      "<HorizontalLayout height=\"30\">" + toggle("Option", "custom", "Custom", "group=\"kind\"") +
+      "<HorizontalLayout height=\"30\">" +
+      toggle("Option", "custom", "Custom", "group=\"kind\"") +
       "<Label text=\"C:\\Program Files\\Recovery\" endellipsis=\"true\"/>" +
       button("browse", "small", "Browse", "width=\"90\" height=\"30\"") +
       "</HorizontalLayout>"

@@ -82,8 +82,9 @@ TEST_F(FontSmokeTest, EveryCharacterOfTheSetupsScriptsHasAGlyph) {
       const Ink ink = Draw(script.face, character, kCell, std::wstring(script.name) + L"-" + std::to_wstring(i));
       char code[8];
       snprintf(code, sizeof code, "%04X", static_cast<unsigned>(sample[i]));
-      EXPECT_GT(std::count(ink.begin(), ink.end(), true), 0) << "U+" << code << " of " << encoding::WideToUtf8(script.name)
-                                                             << " draws nothing in " << encoding::WideToUtf8(script.face);
+      EXPECT_GT(std::count(ink.begin(), ink.end(), true), 0)
+          << "U+" << code << " of " << encoding::WideToUtf8(script.name) << " draws nothing in "
+          << encoding::WideToUtf8(script.face);
       for (const Ink& box : boxes)
         EXPECT_NE(ink, box) << "U+" << code << " of " << encoding::WideToUtf8(script.name) << " is drawn as the box of "
                             << encoding::WideToUtf8(script.face);
@@ -109,8 +110,8 @@ TEST_F(FontSmokeTest, ArabicRunsRightToLeft) {
       }
     }
   ASSERT_GE(right, left) << "the word shows";
-  EXPECT_GT(topColumn, (left + right) / 2) << "alef, the first letter, is on the right: ink " << left << "-" << right
-                                          << ", top at column " << topColumn;
+  EXPECT_GT(topColumn, (left + right) / 2)
+      << "alef, the first letter, is on the right: ink " << left << "-" << right << ", top at column " << topColumn;
 }
 
 }  // namespace

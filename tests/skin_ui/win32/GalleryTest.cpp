@@ -50,9 +50,9 @@ std::wstring GallerySkin() {
          heading + L"Button\"/>" + row + Button(L"normal", L"keyboard=\"false\"") +
          Button(L"hot", L"keyboard=\"false\"") + Button(L"pushed", L"keyboard=\"false\"") + Button(L"focused") +
          Button(L"disabled", L"enabled=\"false\"") + L"</HorizontalLayout>" +  //
-         heading + L"Option and CheckBox\"/>" + row +
-         Toggle(L"Option", L"selected", L"group=\"g\" selected=\"true\"") + Toggle(L"Option", L"option", L"group=\"g\"") +
-         Toggle(L"CheckBox", L"checked", L"selected=\"true\"") + Toggle(L"CheckBox", L"unchecked", L"") +
+         heading + L"Option and CheckBox\"/>" + row + Toggle(L"Option", L"selected", L"group=\"g\" selected=\"true\"") +
+         Toggle(L"Option", L"option", L"group=\"g\"") + Toggle(L"CheckBox", L"checked", L"selected=\"true\"") +
+         Toggle(L"CheckBox", L"unchecked", L"") +
          Toggle(L"CheckBox", L"off, checked", L"selected=\"true\" enabled=\"false\"") + L"</HorizontalLayout>" +
          heading + L"Progress: 0, 30, 100 %, round track\"/>" + row + Bar(0) + Bar(30) + Bar(100) +
          Bar(60, L"borderround=\"12,12\"") + L"</HorizontalLayout>" +  //
@@ -61,7 +61,8 @@ std::wstring GallerySkin() {
          L"<Label text=\"center\" align=\"center\" bordercolor=\"#FFD0D0D0\" bordersize=\"1\"/>"
          L"<Label text=\"right\" align=\"right\" bordercolor=\"#FFD0D0D0\" bordersize=\"1\" textpadding=\"4,0,4,0\"/>"
          L"<Label text=\"an ellipsis ends this text that is far too long\" endellipsis=\"true\" width=\"150\"/>"
-         L"</HorizontalLayout>" + row +
+         L"</HorizontalLayout>" +
+         row +
          L"<Label showhtml=\"true\" text=\"{b}bold{/b} {i}italic{/i} {u}underlined{/u} {c #FFC00000}red{/c}\"/>"
          L"<Label text=\"disabled label\" enabled=\"false\" disabledtextcolor=\"#FFA0A0A0\" width=\"120\"/>"
          L"<Label text=\"\x0645\x0631\x062D\x0628\x0627 \x0628\x0627\x0644\x0639\x0627\x0644\x0645\" align=\"right\""

@@ -91,9 +91,10 @@ class Compositor {
   Compositor() {
     DWORD code = 0;
     DeleteFileW(PidFile().c_str());
-    realinput::RunAndRead(L"/bin/sh -c \"/usr/bin/xcompmgr >/dev/null 2>&1 & echo $! > "
-                          L"\\\"$NEXVALE_TEST_RUN/compositor.pid\\\"\"",
-                          code, 5000);
+    realinput::RunAndRead(
+        L"/bin/sh -c \"/usr/bin/xcompmgr >/dev/null 2>&1 & echo $! > "
+        L"\\\"$NEXVALE_TEST_RUN/compositor.pid\\\"\"",
+        code, 5000);
     started_ = PumpUntil([] { return GetFileAttributesW(PidFile().c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
     // A moment to take the display over.
     PumpUntil([] { return false; }, 500);
@@ -102,7 +103,8 @@ class Compositor {
   Compositor& operator=(const Compositor&) = delete;
   ~Compositor() {
     DWORD code = 0;
-    if (started_) realinput::RunAndRead(L"/bin/sh -c \"kill $(cat \\\"$NEXVALE_TEST_RUN/compositor.pid\\\")\"", code, 5000);
+    if (started_)
+      realinput::RunAndRead(L"/bin/sh -c \"kill $(cat \\\"$NEXVALE_TEST_RUN/compositor.pid\\\")\"", code, 5000);
   }
   bool Started() const { return started_; }
 
@@ -146,7 +148,9 @@ class LayeredWindowTest : public ::testing::Test {
     Settle();
   }
   // Lets the window's timers and the display catch up.
-  void Settle(int ms = 300) { PumpUntil([] { return false; }, ms); }
+  void Settle(int ms = 300) {
+    PumpUntil([] { return false; }, ms);
+  }
   // The screen at a client point of the window.
   uint32_t At(int x, int y) { return ScreenPixel(250 + x, 250 + y); }
   RECT ScreenRect() const {
@@ -165,7 +169,8 @@ class LayeredWindowTest : public ::testing::Test {
     const int height = around.bottom - around.top;
     std::vector<uint8_t> rgba;
     for (uint32_t p : shot.pixels)
-      rgba.insert(rgba.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
+      rgba.insert(rgba.end(),
+                  {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255});
     testsupport::WriteFileBytes(folder + name + L".png", skintest::EncodePng(width, height, rgba));
   }
   CWindowManagerUI& Manager() { return window_->GetManager(); }
@@ -192,7 +197,7 @@ TEST_F(LayeredWindowTest, TheLayeredImagesHoleShowsWhatIsBehind) {
   realinput::Watchdog watchdog("the layered test", 60);
   ASSERT_NO_FATAL_FAILURE(Open(L"<Window size=\"100,100\" layeredimage=\"img/hole.png\"><Control/></Window>"));
   Photograph(L"layered-image-hole");
-  EXPECT_TRUE(Near(At(50, 50), kBlue, 0));   // the hole
+  EXPECT_TRUE(Near(At(50, 50), kBlue, 0));  // the hole
   EXPECT_TRUE(Near(At(31, 31), kBlue, 0));
   EXPECT_TRUE(Near(At(10, 50), kGreen, 0));  // the picture
   EXPECT_TRUE(Near(At(29, 29), kGreen, 0));
@@ -202,10 +207,10 @@ TEST_F(LayeredWindowTest, TheLayeredImagesHoleShowsWhatIsBehind) {
 // Text is drawn without alpha; over a transparent window it must still be seen, opaque.
 TEST_F(LayeredWindowTest, ALabelsTextIsOpaque) {
   realinput::Watchdog watchdog("the layered test", 60);
-  ASSERT_NO_FATAL_FAILURE(Open(
-      L"<Window size=\"160,60\" opacity=\"255\"><Font id=\"0\" name=\"Tahoma\" size=\"40\" bold=\"true\" "
-      L"default=\"true\"/><VerticalLayout><Label name=\"text\" text=\"HHH\" textcolor=\"#FFFFFFFF\"/>"
-      L"</VerticalLayout></Window>"));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(L"<Window size=\"160,60\" opacity=\"255\"><Font id=\"0\" name=\"Tahoma\" size=\"40\" bold=\"true\" "
+           L"default=\"true\"/><VerticalLayout><Label name=\"text\" text=\"HHH\" textcolor=\"#FFFFFFFF\"/>"
+           L"</VerticalLayout></Window>"));
   Photograph(L"label");
   const ScreenShot shot = Grab(ScreenRect());
   int white = 0;
@@ -214,9 +219,12 @@ TEST_F(LayeredWindowTest, ALabelsTextIsOpaque) {
   for (int y = 250; y < 310; ++y)
     for (int x = 250; x < 410; ++x) {
       const uint32_t p = shot.At(x, y);
-      if (Near(p, kWhite, 0)) ++white;
-      else if (Near(p, kBlue, 0)) ++blue;
-      else ++other;
+      if (Near(p, kWhite, 0))
+        ++white;
+      else if (Near(p, kBlue, 0))
+        ++blue;
+      else
+        ++other;
     }
   // The strokes of three bold capitals at 40 pixels, in white; the rest of the window is a hole.
   EXPECT_GT(white, 300);
@@ -226,9 +234,9 @@ TEST_F(LayeredWindowTest, ALabelsTextIsOpaque) {
 
 TEST_F(LayeredWindowTest, AnInvalidatedButtonRepaintsWithinAFewTicks) {
   realinput::Watchdog watchdog("the layered test", 60);
-  ASSERT_NO_FATAL_FAILURE(Open(
-      L"<Window size=\"100,60\" opacity=\"255\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
-      L"<Button name=\"button\" height=\"60\" bkcolor=\"#FFFF0000\"/></VerticalLayout></Window>"));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(L"<Window size=\"100,60\" opacity=\"255\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+           L"<Button name=\"button\" height=\"60\" bkcolor=\"#FFFF0000\"/></VerticalLayout></Window>"));
   EXPECT_TRUE(Near(At(50, 30), kRed, 0));
   CControlUI* button = Manager().FindControl(L"button");
   ASSERT_NE(button, nullptr);
@@ -248,12 +256,12 @@ TEST_F(LayeredWindowTest, AnInvalidatedButtonRepaintsWithinAFewTicks) {
 // the screen of its rectangle is taken six times, half a blink (one phase of the caret) apart.
 TEST_F(LayeredWindowTest, AnEditAndARichEditShowABlinkingCaret) {
   realinput::Watchdog watchdog("the layered test", 60);
-  ASSERT_NO_FATAL_FAILURE(Open(
-      L"<Window size=\"200,80\" opacity=\"255\"><Font id=\"0\" name=\"Tahoma\" size=\"16\" default=\"true\"/>"
-      L"<VerticalLayout bkcolor=\"#FFFFFFFF\" inset=\"5,5,5,5\" childpadding=\"10\">"
-      L"<Edit name=\"edit\" text=\"abc\" height=\"30\" textcolor=\"#FF000000\" nativebkcolor=\"#FF00FF00\"/>"
-      L"<RichEdit name=\"rich\" text=\"abc\" height=\"30\" textcolor=\"#FF000000\" textpadding=\"4,4,4,4\"/>"
-      L"</VerticalLayout></Window>"));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(L"<Window size=\"200,80\" opacity=\"255\"><Font id=\"0\" name=\"Tahoma\" size=\"16\" default=\"true\"/>"
+           L"<VerticalLayout bkcolor=\"#FFFFFFFF\" inset=\"5,5,5,5\" childpadding=\"10\">"
+           L"<Edit name=\"edit\" text=\"abc\" height=\"30\" textcolor=\"#FF000000\" nativebkcolor=\"#FF00FF00\"/>"
+           L"<RichEdit name=\"rich\" text=\"abc\" height=\"30\" textcolor=\"#FF000000\" textpadding=\"4,4,4,4\"/>"
+           L"</VerticalLayout></Window>"));
   const UINT blink = GetCaretBlinkTime();
   for (const wchar_t* name : {L"edit", L"rich"}) {
     SCOPED_TRACE(testing::Message() << "the " << (name[0] == L'e' ? "edit" : "rich edit"));
@@ -297,10 +305,10 @@ TEST_F(LayeredWindowTest, AnEditAndARichEditShowABlinkingCaret) {
 
 TEST_F(LayeredWindowTest, TheCaptionDragsTheWindowAndAButtonInTheBandStillClicks) {
   realinput::Watchdog watchdog("the layered test", 60);
-  ASSERT_NO_FATAL_FAILURE(Open(
-      L"<Window size=\"160,80\" opacity=\"255\" caption=\"0,0,0,40\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
-      L"<HorizontalLayout height=\"40\"><Control/><Clicker name=\"band\" width=\"40\" bkcolor=\"#FFFF0000\"/>"
-      L"</HorizontalLayout><Control/></VerticalLayout></Window>"));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(L"<Window size=\"160,80\" opacity=\"255\" caption=\"0,0,0,40\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+           L"<HorizontalLayout height=\"40\"><Control/><Clicker name=\"band\" width=\"40\" bkcolor=\"#FFFF0000\"/>"
+           L"</HorizontalLayout><Control/></VerticalLayout></Window>"));
   const RECT before = ScreenRect();
   const std::wstring from = std::to_wstring(before.left + 30) + L" " + std::to_wstring(before.top + 20);
   const std::wstring to = std::to_wstring(before.left + 70) + L" " + std::to_wstring(before.top + 50);
@@ -326,9 +334,9 @@ TEST_F(LayeredWindowTest, TheCaptionDragsTheWindowAndAButtonInTheBandStillClicks
 TEST_F(LayeredWindowTest, AColourMarkedForAdjustmentFollowsTheHueSetting) {
   realinput::Watchdog watchdog("the layered test", 60);
   CWindowManagerUI::SetColorAdjustment(UIColorAdjustment{300, 100, 100});
-  ASSERT_NO_FATAL_FAILURE(Open(
-      L"<Window size=\"100,50\"><HorizontalLayout><Control bkcolor=\"#FFFF0000\" colorhsl=\"true\"/>"
-      L"<Control bkcolor=\"#FFFF0000\"/></HorizontalLayout></Window>"));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(L"<Window size=\"100,50\"><HorizontalLayout><Control bkcolor=\"#FFFF0000\" colorhsl=\"true\"/>"
+           L"<Control bkcolor=\"#FFFF0000\"/></HorizontalLayout></Window>"));
   Photograph(L"colorhsl-hue-300");
   EXPECT_TRUE(Near(At(25, 25), kGreen, 0));  // red turned by 120 degrees
   EXPECT_TRUE(Near(At(75, 25), kRed, 0));    // not marked
@@ -336,9 +344,9 @@ TEST_F(LayeredWindowTest, AColourMarkedForAdjustmentFollowsTheHueSetting) {
 
 TEST_F(LayeredWindowTest, ReloadImagesRecoloursAPictureLoadedForAdjustment) {
   realinput::Watchdog watchdog("the layered test", 60);
-  ASSERT_NO_FATAL_FAILURE(Open(
-      L"<Window size=\"100,50\"><HorizontalLayout><Control bkimage=\"file='img/red.png' hsl='true'\"/>"
-      L"<Control bkimage=\"img/plain-red.png\"/></HorizontalLayout></Window>"));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(L"<Window size=\"100,50\"><HorizontalLayout><Control bkimage=\"file='img/red.png' hsl='true'\"/>"
+           L"<Control bkimage=\"img/plain-red.png\"/></HorizontalLayout></Window>"));
   EXPECT_TRUE(Near(At(25, 25), kRed, 0));
   Photograph(L"hsl-image-before");
   CWindowManagerUI::SetColorAdjustment(UIColorAdjustment{300, 100, 100});

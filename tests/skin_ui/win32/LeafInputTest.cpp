@@ -77,8 +77,8 @@ class LeafInputTest : public ::testing::Test {
 
 TEST_F(LeafInputTest, EnterAndSpaceClickTheFocusedButton) {
   ASSERT_EQ(window_.Seen(L"setfocus"), (Names{L"setfocus:looks"}));
-  ASSERT_TRUE(realinput::XdotoolLater(realinput::PointerOver(window_.Hwnd()) +
-                                      L"key --delay 100 Return space Tab space a"));
+  ASSERT_TRUE(
+      realinput::XdotoolLater(realinput::PointerOver(window_.Hwnd()) + L"key --delay 100 Return space Tab space a"));
   PumpUntil([&] { return window_.Seen(L"click").size() == 3; }, 10000);
   PumpUntil([] { return false; }, 300);  // nothing more comes
   EXPECT_EQ(window_.Seen(L"click"), (Names{L"click:looks", L"click:looks", L"click:second"}));

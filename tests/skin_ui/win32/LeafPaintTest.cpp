@@ -52,8 +52,10 @@ class LeafPaintTest : public ::testing::Test {
   // cores are wide enough to sample) and paints it on a white canvas.
   void Paint(const std::wstring& body, Canvas& canvas, UISize size) { Paint(manager_, body, canvas, size); }
   static void Paint(CWindowManagerUI& manager, const std::wstring& body, Canvas& canvas, UISize size) {
-    const std::wstring xml = L"<Window><Font id=\"0\" name=\"Noto Sans\" size=\"32\" bold=\"true\" default=\"true\"/>"
-                             L"<VerticalLayout>" + body + L"</VerticalLayout></Window>";
+    const std::wstring xml =
+        L"<Window><Font id=\"0\" name=\"Noto Sans\" size=\"32\" bold=\"true\" default=\"true\"/>"
+        L"<VerticalLayout>" +
+        body + L"</VerticalLayout></Window>";
     CDialogBuilder builder;
     CControlUI* root = builder.Create(xml.c_str(), nullptr, nullptr, &manager);
     ASSERT_NE(root, nullptr);
@@ -73,10 +75,11 @@ class LeafPaintTest : public ::testing::Test {
 TEST_F(LeafPaintTest, TheCheckBoxPictureSitsAtItsDestination) {
   // The setup window's check box: a 14 × 14 picture at (0, 8) of a 20 × 30 control.
   Canvas canvas(40, 50, 0xFFFFFF);
-  Paint(L"<CheckBox name=\"box\" float=\"true\" pos=\"10,10,30,40\" selected=\"true\""
-        L" normalimage=\"file='img/unchecked.png' dest='0,8,14,22'\""
-        L" selectedimage=\"file='img/checked.png' dest='0,8,14,22'\"/>",
-        canvas, UISize{40, 50});
+  Paint(
+      L"<CheckBox name=\"box\" float=\"true\" pos=\"10,10,30,40\" selected=\"true\""
+      L" normalimage=\"file='img/unchecked.png' dest='0,8,14,22'\""
+      L" selectedimage=\"file='img/checked.png' dest='0,8,14,22'\"/>",
+      canvas, UISize{40, 50});
   canvas.Save(L"checkbox-selected");
   EXPECT_TRUE(Near(canvas.At(10, 18), kRed, 0));
   EXPECT_TRUE(Near(canvas.At(11, 19), kGreen, 0));
@@ -137,14 +140,14 @@ TEST_F(LeafPaintTest, ARightToLeftSkinDrawsTheMirrorImage) {
   // (by 20 px for this one), so a right-aligned Arabic word ends short of the edge there. The
   // font smoke test proves that Arabic itself runs right to left.
   const std::wstring word = L"Mirror";
-  const std::wstring leftToRight =
-      L"<Label text=\"" + word + L"\" height=\"50\" textcolor=\"#FF000000\"/>"
-      L"<CheckBox height=\"30\" normalimage=\"file='img/green.png' dest='0,8,14,22'\"/>"
-      L"<Progress value=\"30\" bkimage=\"img/track.png\" foreimage=\"img/fill.png\"/>";
-  const std::wstring rightToLeft =
-      L"<Label text=\"" + word + L"\" height=\"50\" align=\"right\" textcolor=\"#FF000000\"/>"
-      L"<CheckBox height=\"30\" normalimage=\"file='img/green.png' dest='186,8,200,22'\"/>"
-      L"<Progress value=\"70\" bkimage=\"img/fill.png\" foreimage=\"img/track.png\"/>";
+  const std::wstring leftToRight = L"<Label text=\"" + word +
+                                   L"\" height=\"50\" textcolor=\"#FF000000\"/>"
+                                   L"<CheckBox height=\"30\" normalimage=\"file='img/green.png' dest='0,8,14,22'\"/>"
+                                   L"<Progress value=\"30\" bkimage=\"img/track.png\" foreimage=\"img/fill.png\"/>";
+  const std::wstring rightToLeft = L"<Label text=\"" + word +
+                                   L"\" height=\"50\" align=\"right\" textcolor=\"#FF000000\"/>"
+                                   L"<CheckBox height=\"30\" normalimage=\"file='img/green.png' dest='186,8,200,22'\"/>"
+                                   L"<Progress value=\"70\" bkimage=\"img/fill.png\" foreimage=\"img/track.png\"/>";
   const UISize size{200, 92};
   Canvas ltr(size.cx, size.cy, 0xFFFFFF);
   Paint(leftToRight, ltr, size);

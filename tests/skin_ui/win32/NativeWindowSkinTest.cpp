@@ -36,9 +36,10 @@ class NativeWindowSkinTest : public ::testing::Test {
 
 TEST_F(NativeWindowSkinTest, WindowAttributesOfTheSkinReachTheNativeWindow) {
   CDialogBuilder builder;
-  CControlUI* root = builder.Create(L"<Window size=\"300,200\" caption=\"0,0,0,38\" bordersize=\"1\">"
-                                    L"<Control/></Window>",
-                                    nullptr, nullptr, &manager_);
+  CControlUI* root = builder.Create(
+      L"<Window size=\"300,200\" caption=\"0,0,0,38\" bordersize=\"1\">"
+      L"<Control/></Window>",
+      nullptr, nullptr, &manager_);
   ASSERT_NE(root, nullptr);
   RECT client{};
   GetClientRect(window_, &client);

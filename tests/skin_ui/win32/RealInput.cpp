@@ -42,11 +42,12 @@ int64_t FileSize(const std::wstring& file) {
 // every argument after it as text.)
 bool Xdotool(const std::wstring& arguments) {
   static std::atomic<unsigned> calls{0};
-  const std::wstring done = L"Z:\\tmp\\nexvale-input-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(calls++) + L".done";
+  const std::wstring done =
+      L"Z:\\tmp\\nexvale-input-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(calls++) + L".done";
   PROCESS_INFORMATION process{};
-  if (!Start(L"/bin/sh -c \"/usr/bin/xdotool \\\"$@\\\" && /usr/bin/touch " + UnixPath(done) + L"\" xdotool " + arguments,
-             process)) {
+  if (!Start(
+          L"/bin/sh -c \"/usr/bin/xdotool \\\"$@\\\" && /usr/bin/touch " + UnixPath(done) + L"\" xdotool " + arguments,
+          process)) {
     std::fprintf(stderr, "cannot start xdotool (%lu)\n", GetLastError());
     return false;
   }

@@ -140,7 +140,8 @@ TEST_F(SkinBlendTest, BackgroundColoursGradientsAndTheRoundedClip) {
   Canvas canvas(130, 40, 0x000000);
   auto none = MakeControl(L"bkcolor=\"#00CCCCCC\"", UIRect{0, 0, 20, 40});
   auto white = MakeControl(L"bkcolor=\"#FFFFFFFF\"", UIRect{20, 0, 40, 40});
-  auto three = MakeControl(L"bkcolor=\"#FFFF0000\" bkcolor2=\"#FF00FF00\" bkcolor3=\"#FF0000FF\"", UIRect{40, 0, 60, 40});
+  auto three =
+      MakeControl(L"bkcolor=\"#FFFF0000\" bkcolor2=\"#FF00FF00\" bkcolor3=\"#FF0000FF\"", UIRect{40, 0, 60, 40});
   auto two = MakeControl(L"bkcolor=\"#FFFFFFFF\" bkcolor2=\"#FF000000\"", UIRect{60, 0, 80, 40});
   auto round = MakeControl(L"bkcolor=\"#FFFFFFFF\" borderround=\"20,20\"", UIRect{80, 0, 130, 40});
   const UIRect dirty{0, 0, 130, 40};
@@ -180,23 +181,52 @@ TEST_F(SkinPaintTest, BorderForms) {
       {L"one width",
        L"bordersize=\"1\" bordercolor=\"#FFFF0000\"",
        false,
-       {{{5, 5}, kRed}, {{34, 24}, kRed}, {{20, 5}, kRed}, {{5, 15}, kRed}, {{34, 15}, kRed}, {{20, 24}, kRed},
-        {{20, 15}, kWhite}, {{6, 15}, kWhite}, {{33, 15}, kWhite}, {{35, 15}, kWhite}, {{20, 25}, kWhite}}},
+       {{{5, 5}, kRed},
+        {{34, 24}, kRed},
+        {{20, 5}, kRed},
+        {{5, 15}, kRed},
+        {{34, 15}, kRed},
+        {{20, 24}, kRed},
+        {{20, 15}, kWhite},
+        {{6, 15}, kWhite},
+        {{33, 15}, kWhite},
+        {{35, 15}, kWhite},
+        {{20, 25}, kWhite}}},
       {L"four widths",
        L"bordersize=\"1,2,3,4\" bordercolor=\"#FFFF0000\"",
        false,
-       {{{5, 15}, kRed}, {{6, 15}, kWhite}, {{20, 5}, kRed}, {{20, 6}, kRed}, {{20, 7}, kWhite},
-        {{32, 15}, kRed}, {{34, 15}, kRed}, {{31, 15}, kWhite}, {{35, 15}, kWhite},
-        {{20, 21}, kRed}, {{20, 24}, kRed}, {{20, 20}, kWhite}, {{20, 25}, kWhite}}},
-      {L"no left width: nothing", L"bordersize=\"0,2,2,2\" bordercolor=\"#FFFF0000\"", false,
+       {{{5, 15}, kRed},
+        {{6, 15}, kWhite},
+        {{20, 5}, kRed},
+        {{20, 6}, kRed},
+        {{20, 7}, kWhite},
+        {{32, 15}, kRed},
+        {{34, 15}, kRed},
+        {{31, 15}, kWhite},
+        {{35, 15}, kWhite},
+        {{20, 21}, kRed},
+        {{20, 24}, kRed},
+        {{20, 20}, kWhite},
+        {{20, 25}, kWhite}}},
+      {L"no left width: nothing",
+       L"bordersize=\"0,2,2,2\" bordercolor=\"#FFFF0000\"",
+       false,
        {{{20, 5}, kWhite}, {{34, 15}, kWhite}}},
-      {L"focused: the focus colour", L"bordersize=\"2\" bordercolor=\"#FFFF0000\" focusbordercolor=\"#FF0000FF\"",
-       true, {{{5, 15}, kBlue}, {{6, 15}, kBlue}, {{7, 15}, kWhite}}},
-      {L"only a focus colour, not focused: nothing", L"bordersize=\"1\" focusbordercolor=\"#FF0000FF\"", false,
+      {L"focused: the focus colour",
+       L"bordersize=\"2\" bordercolor=\"#FFFF0000\" focusbordercolor=\"#FF0000FF\"",
+       true,
+       {{{5, 15}, kBlue}, {{6, 15}, kBlue}, {{7, 15}, kWhite}}},
+      {L"only a focus colour, not focused: nothing",
+       L"bordersize=\"1\" focusbordercolor=\"#FF0000FF\"",
+       false,
        {{{5, 15}, kWhite}}},
-      {L"round", L"bordersize=\"1\" bordercolor=\"#FFFF0000\" borderround=\"12,12\"", false,
+      {L"round",
+       L"bordersize=\"1\" bordercolor=\"#FFFF0000\" borderround=\"12,12\"",
+       false,
        {{{5, 5}, kWhite}, {{20, 5}, kRed}, {{5, 15}, kRed}, {{34, 15}, kRed}, {{20, 24}, kRed}, {{20, 15}, kWhite}}},
-      {L"alpha 0 border colour is still a colour", L"bordersize=\"1\" bordercolor=\"#00CCCCCC\"", false,
+      {L"alpha 0 border colour is still a colour",
+       L"bordersize=\"1\" bordercolor=\"#00CCCCCC\"",
+       false,
        {{{5, 15}, {204, 204, 204}}}},
   };
   int index = 0;
@@ -224,18 +254,36 @@ TEST_F(SkinPaintTest, NineGridCornersStayUnstretchedWithHoleAndTiles) {
   } cases[] = {
       {L"stretched-middle",
        L"file='img/grid.png' corner='3,3,3,3'",
-       {{{0, 0}, kRed}, {{1, 1}, kBlack}, {{2, 2}, kRed}, {{38, 1}, kBlack}, {{39, 0}, {0, 255, 0}},
-        {{1, 28}, kBlack}, {{0, 29}, kBlue}, {{38, 28}, kBlack}, {{39, 29}, {255, 255, 0}},
-        {{20, 1}, {128, 128, 128}}, {{1, 15}, {128, 128, 128}}, {{5, 15}, kWhite}, {{20, 15}, {0, 255, 255}},
+       {{{0, 0}, kRed},
+        {{1, 1}, kBlack},
+        {{2, 2}, kRed},
+        {{38, 1}, kBlack},
+        {{39, 0}, {0, 255, 0}},
+        {{1, 28}, kBlack},
+        {{0, 29}, kBlue},
+        {{38, 28}, kBlack},
+        {{39, 29}, {255, 255, 0}},
+        {{20, 1}, {128, 128, 128}},
+        {{1, 15}, {128, 128, 128}},
+        {{5, 15}, kWhite},
+        {{20, 15}, {0, 255, 255}},
         {{34, 15}, {255, 0, 255}}}},
       {L"hole",
        L"file='img/grid.png' corner='3,3,3,3' hole='true'",
-       {{{1, 1}, kBlack}, {{0, 0}, kRed}, {{20, 1}, {128, 128, 128}}, {{20, 15}, {10, 20, 30}},
+       {{{1, 1}, kBlack},
+        {{0, 0}, kRed},
+        {{20, 1}, {128, 128, 128}},
+        {{20, 15}, {10, 20, 30}},
         {{5, 15}, {10, 20, 30}}}},
       {L"x-tiled",
        L"file='img/grid.png' corner='3,3,3,3' xtiled='true'",
-       {{{3, 15}, kWhite}, {{4, 15}, {0, 255, 255}}, {{5, 15}, {255, 0, 255}}, {{6, 15}, kWhite},
-        {{7, 15}, {0, 255, 255}}, {{36, 15}, kWhite}, {{0, 0}, kRed}}},
+       {{{3, 15}, kWhite},
+        {{4, 15}, {0, 255, 255}},
+        {{5, 15}, {255, 0, 255}},
+        {{6, 15}, kWhite},
+        {{7, 15}, {0, 255, 255}},
+        {{36, 15}, kWhite},
+        {{0, 0}, kRed}}},
       {L"source-and-dest",
        L"file='img/grid.png' source='0,0,3,3' dest='10,10,16,16'",
        {{{9, 9}, {10, 20, 30}}, {{10, 10}, kRed}, {{12, 12}, kBlack}, {{15, 15}, kRed}, {{16, 16}, {10, 20, 30}}}},
@@ -350,8 +398,8 @@ TEST_F(SkinPaintTest, ColouredWordsShareTheLineOfThePlainWords) {
   };
   const UIRect a = extent(plain);
   const UIRect b = extent(coloured);
-  EXPECT_LT(a.right, b.left);                // the coloured words follow the plain ones
-  EXPECT_LE(std::abs(a.top - b.top), 1);     // with ascenders at the same height
+  EXPECT_LT(a.right, b.left);                   // the coloured words follow the plain ones
+  EXPECT_LE(std::abs(a.top - b.top), 1);        // with ascenders at the same height
   EXPECT_LE(std::abs(a.bottom - b.bottom), 1);  // and on the same baseline
 }
 
@@ -363,8 +411,8 @@ TEST_F(SkinPaintTest, LinksAreCollectedAndTheOneUnderTheMouseIsDrawnHovered) {
   int count = 2;
   Canvas canvas(600, 70, 0xFFFFFF);
   UIRect rect{0, 0, 600, 70};
-  CSkinRenderer::DrawMarkupText(canvas.dc(), manager_, rect, L"go {a https://example.invalid/}there{/a} now", 0xFF000000,
-                                links, targets, count, 0, kTextSingleLine);
+  CSkinRenderer::DrawMarkupText(canvas.dc(), manager_, rect, L"go {a https://example.invalid/}there{/a} now",
+                                0xFF000000, links, targets, count, 0, kTextSingleLine);
   canvas.Save(L"link");
   ASSERT_EQ(count, 1);
   EXPECT_EQ(std::wstring(targets[0]), L"https://example.invalid/");
@@ -375,8 +423,8 @@ TEST_F(SkinPaintTest, LinksAreCollectedAndTheOneUnderTheMouseIsDrawnHovered) {
 
   manager_.SetMousePos(UIPoint{links[0].left + 2, links[0].top + 2});
   Canvas hovered(600, 70, 0xFFFFFF);
-  CSkinRenderer::DrawMarkupText(hovered.dc(), manager_, rect, L"go {a https://example.invalid/}there{/a} now", 0xFF000000,
-                                links, targets, count, 0, kTextSingleLine);
+  CSkinRenderer::DrawMarkupText(hovered.dc(), manager_, rect, L"go {a https://example.invalid/}there{/a} now",
+                                0xFF000000, links, targets, count, 0, kTextSingleLine);
   hovered.Save(L"link-hovered");
   EXPECT_GT(Cores(hovered, rect, kRed, 40).size(), 100u);
   EXPECT_EQ(Cores(hovered, rect, kBlue, 40).size(), 0u);
@@ -388,7 +436,8 @@ TEST_F(SkinBlendTest, CaptureShowsWhatLiesBeneathWithTheColourOver) {
   root->SetAttributeList(L"bkcolor=\"#FFFF0000\" borderround=\"20,20\"");
   manager_.AttachRoot(root);
   root->SetPos(UIRect{0, 0, 100, 100}, false);
-  HBITMAP captured = static_cast<HBITMAP>(CSkinRenderer::CaptureBitmap(manager_, UIRect{10, 20, 30, 30}, nullptr, 0x80FFFFFF));
+  HBITMAP captured =
+      static_cast<HBITMAP>(CSkinRenderer::CaptureBitmap(manager_, UIRect{10, 20, 30, 30}, nullptr, 0x80FFFFFF));
   ASSERT_NE(captured, nullptr);
   BITMAP info{};
   ASSERT_NE(GetObjectW(captured, sizeof(info), &info), 0);

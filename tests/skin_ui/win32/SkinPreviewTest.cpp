@@ -161,8 +161,10 @@ TEST(SkinPreviewTest, RightToLeftRectanglesMirrorTheirTwins) {
   };
   for (const auto& view : views) {
     SCOPED_TRACE(encoding::WideToUtf8(view.name));
-    const Preview ltr = RunPreview(std::wstring(L"mirror-ltr-") + view.name, view.arguments + std::wstring(L" --language English"));
-    const Preview rtl = RunPreview(std::wstring(L"mirror-rtl-") + view.name, view.arguments + std::wstring(L" --language Arabic"));
+    const Preview ltr =
+        RunPreview(std::wstring(L"mirror-ltr-") + view.name, view.arguments + std::wstring(L" --language English"));
+    const Preview rtl =
+        RunPreview(std::wstring(L"mirror-rtl-") + view.name, view.arguments + std::wstring(L" --language Arabic"));
     ASSERT_EQ(ltr.problem, "");
     ASSERT_EQ(rtl.problem, "");
     ASSERT_EQ(ltr.width, rtl.width);
@@ -199,8 +201,8 @@ TEST(SkinPreviewTest, TheArabicBarFillsFromTheRight) {
       if (std::abs(x - edge) <= 3) continue;
       const bool filled = rightToLeft ? x > edge : x < edge;
       EXPECT_EQ(IsFill(preview.picture.At(x, y)), filled)
-          << (rightToLeft ? "Arabic" : "English") << " bar " << Describe(bar) << " at x=" << x << ": pixel "
-          << std::hex << preview.picture.At(x, y);
+          << (rightToLeft ? "Arabic" : "English") << " bar " << Describe(bar) << " at x=" << x << ": pixel " << std::hex
+          << preview.picture.At(x, y);
     }
   }
 }
@@ -209,11 +211,10 @@ TEST(SkinPreviewTest, TheArabicBarFillsFromTheRight) {
 // margin for other systems' metrics.
 TEST(SkinPreviewTest, EveryTextFitsInEveryLanguage) {
   const wchar_t* const views[] = {
-      L"--window main --state error",  L"--window main --state finish",
-      L"--window main --page 1 --state progress=100", L"--window WinMessageBox",
-      L"--window WinStopInstallBox",
+      L"--window main --state error", L"--window main --state finish", L"--window main --page 1 --state progress=100",
+      L"--window WinMessageBox",      L"--window WinStopInstallBox",
   };
-  const wchar_t* const languages[] = {L"English", L"Chinese", L"ChineseTW", L"Dutch", L"French",
+  const wchar_t* const languages[] = {L"English", L"Chinese", L"ChineseTW", L"Dutch",   L"French",
                                       L"German",  L"Italian", L"Japanese",  L"Spanish", L"Portuguese",
                                       L"Korean",  L"Arabic",  L"Thai",      L"Swedish"};
   for (const wchar_t* language : languages) {
@@ -226,15 +227,15 @@ TEST(SkinPreviewTest, EveryTextFitsInEveryLanguage) {
         reported.insert(fit.control);
         const auto binding = std::find_if(TextBindings().begin(), TextBindings().end(),
                                           [&](const TextBinding& b) { return fit.control == b.control; });
-        EXPECT_TRUE(fit.fits) << encoding::WideToUtf8(language) << ", " << encoding::WideToUtf8(binding->pattern) << " in "
-                              << encoding::WideToUtf8(fit.control) << ": needs " << fit.neededWidth << "x"
+        EXPECT_TRUE(fit.fits) << encoding::WideToUtf8(language) << ", " << encoding::WideToUtf8(binding->pattern)
+                              << " in " << encoding::WideToUtf8(fit.control) << ": needs " << fit.neededWidth << "x"
                               << fit.neededHeight << " (+" << kFitMarginPercent << " % in width), has " << fit.roomWidth
                               << "x" << fit.roomHeight << ": \"" << encoding::WideToUtf8(fit.text) << "\"";
       }
     }
     for (const TextBinding& binding : TextBindings())
-      EXPECT_EQ(reported.count(binding.control), 1u) << encoding::WideToUtf8(binding.control) << " never measured in "
-                                                      << encoding::WideToUtf8(language);
+      EXPECT_EQ(reported.count(binding.control), 1u)
+          << encoding::WideToUtf8(binding.control) << " never measured in " << encoding::WideToUtf8(language);
   }
 }
 
@@ -274,7 +275,8 @@ TEST(SkinPreviewTest, NormalHotPushedAndDisabledLooksDiffer) {
       for (const wchar_t* state : c.states) {
         std::wstring arguments = std::wstring(L"--window ") + c.window + L" --language " + language;
         if (*state) arguments += std::wstring(L" --state ") + state + L"=" + c.control;
-        const std::wstring name = std::wstring(L"state-") + c.control + L"-" + language + L"-" + (*state ? state : L"normal");
+        const std::wstring name =
+            std::wstring(L"state-") + c.control + L"-" + language + L"-" + (*state ? state : L"normal");
         const Preview preview = RunPreview(name, arguments);
         ASSERT_EQ(preview.problem, "");
         const ControlLine& control = preview.Control(c.control);

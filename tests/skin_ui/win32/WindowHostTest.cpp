@@ -67,8 +67,8 @@ class LoopStep {
 class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    owner_ = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    owner_ = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner_, nullptr);
   }
   void TearDown() override {
@@ -216,8 +216,8 @@ TEST_F(WindowHostTest, ATooltipWithALineBreakShowsTwoLines) {
   realinput::Xdotool(L"mousemove 5 5");  // off the window: the tooltip goes
   PumpUntil([] { return VisibleTooltip() == nullptr; }, 5000);
   const Shown twoLines = tooltipAt(r.left + 227, y);
-  EXPECT_GT(twoLines.height, single.height * 3 / 2) << "one line " << single.height << ", two lines "
-                                                    << twoLines.height;
+  EXPECT_GT(twoLines.height, single.height * 3 / 2)
+      << "one line " << single.height << ", two lines " << twoLines.height;
   EXPECT_EQ(twoLines.textOrigin.x, r.left + 227);
   EXPECT_EQ(twoLines.textOrigin.y, y + 20);
   DestroyWindow(window.Hwnd());
@@ -275,8 +275,10 @@ TEST_F(WindowHostTest, AMissingSkinShowsTheMessageBoxAndEndsTheProcessWith1) {
     const std::string box = realinput::RunAndRead(
         L"\"" + BesideThisProgram(L"harness_tool.exe") + L"\" message-box SkinUI 20", code, 30000);
     ASSERT_EQ(code, 0u) << box;
-    EXPECT_NE(box.find("text: \xe5\x8a\xa0\xe8\xbd\xbd\xe8\xb5\x84\xe6\xba\x90\xe6\x96\x87\xe4\xbb\xb6\xe5\xa4\xb1\xe8\xb4\xa5"),
-              std::string::npos)
+    EXPECT_NE(
+        box.find(
+            "text: \xe5\x8a\xa0\xe8\xbd\xbd\xe8\xb5\x84\xe6\xba\x90\xe6\x96\x87\xe4\xbb\xb6\xe5\xa4\xb1\xe8\xb4\xa5"),
+        std::string::npos)
         << box;
     int id = 0, left = 0, top = 0, right = 0, bottom = 0;
     const size_t at = box.find("button ");

@@ -77,8 +77,7 @@ TEST_F(WinHttpClientTest, HttpsGoesToPort443AndAnExplicitPortIsUsedWithoutTls) {
   EXPECT_EQ(ServedBy(ports, "GET", "/index.html?case=client"), Ports{"127.0.0.1:443"});
 
   // The fault server speaks plain HTTP only: the https scheme must not bring TLS to port 8081.
-  const std::string head =
-      client->PerformRequest(L"https" + fault_.substr(4) + L"/echo", false, "", L"");
+  const std::string head = client->PerformRequest(L"https" + fault_.substr(4) + L"/echo", false, "", L"");
   EXPECT_TRUE(head.starts_with("GET /echo HTTP/1.1\r\n")) << head;
   EXPECT_EQ(client->GetStatusCode(), 200);
 }
@@ -131,8 +130,7 @@ TEST_F(WinHttpClientTest, PostAnswered204Or404GivesAnEmptyBody) {
   EXPECT_EQ(client->GetErrorCode(), kHttpError_NotFound);
 
   // A later success does not clear the error; a 500 answer returns its body like a success.
-  EXPECT_EQ(client->PerformRequest(Raw("HTTP/1.1 500 Oops\r\nContent-Length: 4\r\n\r\nsick"), false, "", L""),
-            "sick");
+  EXPECT_EQ(client->PerformRequest(Raw("HTTP/1.1 500 Oops\r\nContent-Length: 4\r\n\r\nsick"), false, "", L""), "sick");
   EXPECT_EQ(client->GetStatusCode(), 500);
   EXPECT_EQ(client->GetErrorCode(), kHttpError_NotFound);
 }

@@ -37,8 +37,8 @@ inline bool RunHostScript(const std::wstring& script, const std::wstring& argume
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  std::wstring line = L"/bin/bash " + encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/tests/harness/" + script + L" " +
-                      arguments;
+  std::wstring line =
+      L"/bin/bash " + encoding::Utf8ToWide(NEXVALE_SOURCE_DIR) + L"/tests/harness/" + script + L" " + arguments;
   std::vector<wchar_t> buffer(line.begin(), line.end());
   buffer.push_back(L'\0');
   if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
@@ -50,7 +50,8 @@ inline bool RunHostScript(const std::wstring& script, const std::wstring& argume
   std::string verdict;
   realinput::PumpUntil(
       [&] {
-        HANDLE file = CreateFileW(verdictOnZ.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE file =
+            CreateFileW(verdictOnZ.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
         char bytes[512] = {};
         DWORD got = 0;

@@ -47,8 +47,8 @@ inline std::wstring Quoted(const std::wstring& text) {
 
 // The named controls' rectangles of `window` ("main", "WinMessageBox", ...) in `language` on
 // `page`, with `states` (preview --state values) applied.
-inline std::map<std::wstring, RECT> PreviewRects(const std::wstring& window, const std::wstring& language,
-                                                 int page = 0, const std::vector<std::wstring>& states = {}) {
+inline std::map<std::wstring, RECT> PreviewRects(const std::wstring& window, const std::wstring& language, int page = 0,
+                                                 const std::vector<std::wstring>& states = {}) {
   std::wstring command = Quoted(testsupport::BuildBinFolder() + L"skin_preview.exe") + L" --window " + window +
                          L" --language " + language + L" --page " + std::to_wstring(page);
   for (const std::wstring& state : states) command += L" --state " + state;

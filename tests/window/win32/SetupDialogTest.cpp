@@ -29,10 +29,10 @@
 
 namespace {
 
+using mappeddrive::MappedDrive;
 using previewrects::PreviewRects;
 using previewrects::Quoted;
 using previewrects::SplitTabs;
-using mappeddrive::MappedDrive;
 using realinput::Xdotool;
 
 // One run of dialog_host, whose lines are read as they come.
@@ -125,13 +125,13 @@ class HostRun {
 
 // What a user does to the dialog, in order.
 enum class Act {
-  kClick,     // a left click in the middle of the control
-  kType,      // click into the field, replace its text by typing `text`
-  kKey,       // a key (xdotool's name) with the pointer over the dialog
-  kHover,     // rest the pointer on the control until its tooltip `text` shows
-  kChoose,    // after Browse: pick the folder `text` in the system's chooser, "-" cancels
-  kExpect,    // wait until the control shows `text` (and the tooltip `tooltip`, when set)
-  kPhotograph // the dialog from the display into build/<preset>/dialogs/`text`.png
+  kClick,      // a left click in the middle of the control
+  kType,       // click into the field, replace its text by typing `text`
+  kKey,        // a key (xdotool's name) with the pointer over the dialog
+  kHover,      // rest the pointer on the control until its tooltip `text` shows
+  kChoose,     // after Browse: pick the folder `text` in the system's chooser, "-" cancels
+  kExpect,     // wait until the control shows `text` (and the tooltip `tooltip`, when set)
+  kPhotograph  // the dialog from the display into build/<preset>/dialogs/`text`.png
 };
 
 struct Step {
@@ -166,7 +166,7 @@ struct DialogCase {
   std::vector<DriveSetUp> drives;
   std::vector<Step> steps;
   int result;
-  std::wstring buffer;      // the disk dialog's buffer afterwards
+  std::wstring buffer;                   // the disk dialog's buffer afterwards
   std::vector<std::string> logged = {};  // texts one line of the dialog's log holds together
 };
 
@@ -194,55 +194,127 @@ std::vector<DialogCase> Cases() {
   const std::wstring arabicLine = L"C: Drive " + kArabicTitle;
   const std::wstring longPath = L"C:\\" + std::wstring(297, L'a');  // 300 characters
   return {
-      {"EnglishTextsCutLineAndItsTooltip", L"disk", L"English", kInstallPath, {},
+      {"EnglishTextsCutLineAndItsTooltip",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {},
        {Expect(L"btn_install_msb", L"Install"), Expect(L"btn_browse_msb", L"Browse"),
         Expect(L"label_title", Cut(englishLine), englishLine), Expect(L"edit_path_msb", L"Z:\\"),
         Hover(L"label_title", englishLine), Photograph(L"WinMessageBox-English"), Click(L"btn_close_msb")},
-       0, kInstallPath},
-      {"ArabicTextsCutLineAndItsTooltip", L"disk", L"Arabic", kInstallPath, {},
+       0,
+       kInstallPath},
+      {"ArabicTextsCutLineAndItsTooltip",
+       L"disk",
+       L"Arabic",
+       kInstallPath,
+       {},
        {Expect(L"btn_install_msb", L"تثبيت"), Expect(L"btn_browse_msb", L"استعراض"),
         Expect(L"label_title", Cut(arabicLine), arabicLine), Expect(L"edit_path_msb", L"Z:\\"),
         Hover(L"label_title", arabicLine), Photograph(L"WinMessageBox-Arabic"), Key(L"Escape")},
-       0, kInstallPath},
-      {"PathOnZProposesC", L"disk", L"English", L"Z:\\tmp\\", {},
+       0,
+       kInstallPath},
+      {"PathOnZProposesC",
+       L"disk",
+       L"English",
+       L"Z:\\tmp\\",
+       {},
        {Expect(L"label_title", Cut(L"Z: Drive " + kEnglishTitle)), Expect(L"edit_path_msb", L"C:\\"), Key(L"alt+F4")},
-       0, L"Z:\\tmp\\"},
-      {"SmallDriveIsProposedThenRefusedForRoom", L"disk", L"English", kInstallPath, {{L'M', L"tmpfs 1024"}},
+       0,
+       L"Z:\\tmp\\"},
+      {"SmallDriveIsProposedThenRefusedForRoom",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {{L'M', L"tmpfs 1024"}},
        {Expect(L"edit_path_msb", L"M:\\"), Click(L"btn_install_msb"),
         Expect(L"label_title", Cut(L"M: Drive " + kEnglishTitle), L"M: Drive " + kEnglishTitle),
         Expect(L"edit_path_msb", L"C:\\"), Photograph(L"WinMessageBox-English-small-drive"), Key(L"Escape")},
-       0, kInstallPath, {"get disk size begin"}},
-      {"TypedPathWithRoomIsAcceptedWithItsSeparator", L"disk", L"English", kInstallPath, {},
-       {Type(L"edit_path_msb", L"C:\\Vandrel Test"), Click(L"btn_install_msb")}, 1, L"C:\\Vandrel Test\\",
+       0,
+       kInstallPath,
+       {"get disk size begin"}},
+      {"TypedPathWithRoomIsAcceptedWithItsSeparator",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {},
+       {Type(L"edit_path_msb", L"C:\\Vandrel Test"), Click(L"btn_install_msb")},
+       1,
+       L"C:\\Vandrel Test\\",
        {"installation path accepted: C:\\Vandrel Test\\"}},
-      {"PathOf300CharactersIsRefused", L"disk", L"English", kInstallPath, {}, Refused(L"English", longPath), 0,
-       kInstallPath, {"install path refused", "longer than 259 characters"}},
-      {"UnmappedDriveIsRefused", L"disk", L"English", kInstallPath, {},
-       Refused(L"English", L"Q:\\x", L"WinMessageBox-English-refused"), 0, kInstallPath,
+      {"PathOf300CharactersIsRefused",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {},
+       Refused(L"English", longPath),
+       0,
+       kInstallPath,
+       {"install path refused", "longer than 259 characters"}},
+      {"UnmappedDriveIsRefused",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {},
+       Refused(L"English", L"Q:\\x", L"WinMessageBox-English-refused"),
+       0,
+       kInstallPath,
        {"install path refused", "its drive or parent folder does not exist", "Q:\\x\\"}},
-      {"UnmappedDriveIsRefusedInArabic", L"disk", L"Arabic", kInstallPath, {},
-       Refused(L"Arabic", L"Q:\\x", L"WinMessageBox-Arabic-refused"), 0, kInstallPath},
-      {"ReadOnlyDriveIsRefused", L"disk", L"English", kInstallPath, {{L'R', L"readonly"}},
-       Refused(L"English", L"R:\\folder\\new"), 0, kInstallPath,
-       {"install path refused", "refuses new files", "R:\\folder\\new\\"}},
-      {"BrowseCancelledChangesNothing", L"disk", L"English", kInstallPath, {},
-       {Click(L"btn_browse_msb"), Choose(L"-"), Expect(L"edit_path_msb", L"Z:\\"), Click(L"btn_close_msb")}, 0,
+      {"UnmappedDriveIsRefusedInArabic",
+       L"disk",
+       L"Arabic",
+       kInstallPath,
+       {},
+       Refused(L"Arabic", L"Q:\\x", L"WinMessageBox-Arabic-refused"),
+       0,
        kInstallPath},
-      {"BrowsePickedFolderIsInstalledTo", L"disk", L"English", kInstallPath, {},
+      {"ReadOnlyDriveIsRefused",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {{L'R', L"readonly"}},
+       Refused(L"English", L"R:\\folder\\new"),
+       0,
+       kInstallPath,
+       {"install path refused", "refuses new files", "R:\\folder\\new\\"}},
+      {"BrowseCancelledChangesNothing",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {},
+       {Click(L"btn_browse_msb"), Choose(L"-"), Expect(L"edit_path_msb", L"Z:\\"), Click(L"btn_close_msb")},
+       0,
+       kInstallPath},
+      {"BrowsePickedFolderIsInstalledTo",
+       L"disk",
+       L"English",
+       kInstallPath,
+       {},
        {Click(L"btn_browse_msb"), Choose(L"C:\\windows"), Expect(L"edit_path_msb", L"C:\\windows\\"),
         Click(L"btn_install_msb")},
-       1, L"C:\\windows\\"},
-      {"StopYes", L"stop", L"English", L"", {},
+       1,
+       L"C:\\windows\\"},
+      {"StopYes",
+       L"stop",
+       L"English",
+       L"",
+       {},
        {Expect(L"stop_lab_context", L"Are you sure you want to stop the installation?"), Expect(L"btn_stop_ok", L"Yes"),
         Expect(L"btn_stop_no", L"No"), Photograph(L"WinStopInstallBox-English"), Click(L"btn_stop_ok")},
-       1, L""},
+       1,
+       L""},
       {"StopNo", L"stop", L"English", L"", {}, {Click(L"btn_stop_no")}, 0, L""},
       {"StopEscape", L"stop", L"English", L"", {}, {Key(L"Escape")}, 0, L""},
       {"StopSystemClose", L"stop", L"English", L"", {}, {Key(L"alt+F4")}, 0, L""},
-      {"StopYesInArabic", L"stop", L"Arabic", L"", {},
+      {"StopYesInArabic",
+       L"stop",
+       L"Arabic",
+       L"",
+       {},
        {Expect(L"stop_lab_context", L"هل تريد بالتأكيد إيقاف التثبيت؟"), Expect(L"btn_stop_ok", L"نعم"),
         Expect(L"btn_stop_no", L"لا"), Photograph(L"WinStopInstallBox-Arabic"), Click(L"btn_stop_ok")},
-       1, L""},
+       1,
+       L""},
   };
 }
 
@@ -336,10 +408,9 @@ TEST_P(SetupDialogTest, AsAUserDrivesIt) {
       case Act::kChoose: {
         const std::size_t mark = host.Mark();
         DWORD code = 0;
-        const std::string out = realinput::RunAndRead(
-            Quoted(testsupport::BuildBinFolder() + L"harness_tool.exe") + L" choose-folder " + Quoted(step.text) +
-                L" 20",
-            code, 30000);
+        const std::string out = realinput::RunAndRead(Quoted(testsupport::BuildBinFolder() + L"harness_tool.exe") +
+                                                          L" choose-folder " + Quoted(step.text) + L" 20",
+                                                      code, 30000);
         ASSERT_EQ(code, 0u) << out;
         // The chooser is gone once the dialog has the keyboard again.
         ASSERT_TRUE(host.WaitFor([&](const auto& l) { return l[0] == L"keyboard" && l[1] == skin; }, 10000, mark))
