@@ -196,14 +196,14 @@ bool RemoveTemporaryFileWrap(const std::wstring& path) {
   return true;
 }
 
-bool JudgeDeleteHistoryFile(const std::wstring& url, int totalBytes, const std::wstring& path) {
+bool JudgeDeleteHistoryFile(const std::wstring& url, std::int64_t totalBytes, const std::wstring& path) {
   static constexpr char kFunction[] = "CNexvaleDownload::JudgeDeleteHistoryFile";
-  DOWNLOAD_LOGW(kFunction, L"JudgeDeleteHistoryFile strDownloadUrl=%s, totalBytes=%d, strFileName=%s", url.c_str(),
-                totalBytes, path.c_str());
+  DOWNLOAD_LOGW(kFunction, L"JudgeDeleteHistoryFile strDownloadUrl=%s, totalBytes=%lld, strFileName=%s", url.c_str(),
+                static_cast<long long>(totalBytes), path.c_str());
   std::int64_t recordedSize = 0;
   std::wstring recordedUrl;
   if (!ReadHistoryInfo(recordedSize, recordedUrl, path + L".cfg")) return false;
-  if (recordedUrl == url && recordedSize == static_cast<std::int64_t>(totalBytes)) return false;
+  if (recordedUrl == url && recordedSize == totalBytes) return false;
   const bool removed = RemoveTemporaryFileWrap(path);
   DOWNLOAD_LOG(kFunction, "RemoveTemporaryFileWrap result=%d", removed ? 1 : 0);
   return removed;

@@ -79,7 +79,7 @@ bool QueryDownloadOf(const std::wstring& url, httpdl::TaskStatus& status);
 
 // Removes the partial download at `path` (its ".tmp" and ".cfg") when its state file belongs to
 // another address or size; true when they were removed.
-bool JudgeDeleteHistoryFile(const std::wstring& url, int totalBytes, const std::wstring& path);
+bool JudgeDeleteHistoryFile(const std::wstring& url, std::int64_t totalBytes, const std::wstring& path);
 // The size and address recorded in a state file: the address the download was asked for when
 // the file records it, otherwise the address it ended up at after redirects. A file of 0 bytes
 // leaves both outputs alone; one longer than any record is not read.

@@ -75,5 +75,5 @@ InstallerSource FindInstallerSource(const std::wstring& configured, const std::w
 }
 
 bool DiscardStalePartialDownload(const InstallerSource& source, const std::wstring& file) {
-  return JudgeDeleteHistoryFile(source.address, static_cast<int>(source.sizeBytes), file);
+  return JudgeDeleteHistoryFile(source.address, source.sizeBytes, file);
 }

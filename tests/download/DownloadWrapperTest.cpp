@@ -82,12 +82,15 @@ TEST(PartialDownloadFiles, KeptOnlyWhenTheyBelongToTheSameAddressAndSize) {
     const char* name;
     bool hasStateFile;
     std::string stateFile;
-    int totalBytes;
+    std::int64_t totalBytes;
     bool removed;
   } cases[] = {
       {"no state file", false, "", 5000, false},
       {"same address and size", true, StateFile("https://dl.nexvale.example/setup.exe", "", 5000), 5000, false},
       {"other size", true, StateFile("https://dl.nexvale.example/setup.exe", "", 5000), 5001, true},
+      // Past what an int holds: the partial download of a 3 GiB installer is kept too.
+      {"same size of 3 GiB", true, StateFile("https://dl.nexvale.example/setup.exe", "", 3221225472), 3221225472,
+       false},
       {"other address", true, StateFile("https://dl.nexvale.example/old.exe", "", 5000), 5000, true},
       {"address differing in case", true, StateFile("https://dl.nexvale.example/SETUP.exe", "", 5000), 5000, true},
       // Redirected: the server's final address differs, the requested one matches.
@@ -129,6 +132,13 @@ TEST(PartialDownloadFiles, DiscardedForAnInstallerSourceOfAnotherAddressOrSize) 
     EXPECT_EQ(PathExists(target + L".tmp"), !c.removed);
     EXPECT_EQ(PathExists(target + L".cfg"), !c.removed);
   }
+  // An installer of 3 GiB keeps its partial download as well: its size is never narrowed.
+  TempFolder folder;
+  const std::wstring target = folder.path() + L"nexvale-download.exe";
+  WriteFileBytes(target + L".tmp", "partial body");
+  WriteFileBytes(target + L".cfg", StateFile("https://dl.nexvale.example/setup.exe", "", 3221225472));
+  EXPECT_FALSE(DiscardStalePartialDownload({L"https://dl.nexvale.example/setup.exe", 3221225472u}, target));
+  EXPECT_TRUE(PathExists(target + L".tmp"));
 }
 
 TEST(PartialDownloadFiles, HistoryReportsTheRequestedAddressWhenRecorded) {
