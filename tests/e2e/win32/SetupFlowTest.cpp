@@ -1439,8 +1439,8 @@ TEST_F(SetupFlowTest, ABannerFeedThatIsNotJsonKeepsTheDefaultPicture) {
 }
 
 // The first page and the progress page in pinned states, compared with reviewed pictures
-// (tests/e2e/references/) at a tolerance: the test world's Wine, prefix and fonts; the pointer
-// parked off the window; the focus where the page puts it; a one-banner feed; the download held
+// (tests/e2e/references/) by cells: the test world's Wine, prefix and fonts; the window active
+// with the pointer on its left margin; the focus where the page puts it; a one-banner feed; the download held
 // at 0 % by a server that announces the file and then sends nothing. With
 // NEXVALE_E2E_REFERENCES=write the captures become the references instead
 // (scripts/e2e-references.sh regenerates them for review).
@@ -1448,10 +1448,19 @@ class PinnedScreenTest : public SetupFlowTest, public ::testing::WithParamInterf
  protected:
   static bool Writing() { return mappeddrive::Env(L"NEXVALE_E2E_REFERENCES") == L"write"; }
 
-  // Photographs the window with the pointer off it and compares the picture with its reference
-  // cell by cell (tests/support/ScreenCells.h).
-  void ExpectLooksAsReviewed(const std::wstring& name) {
-    ASSERT_TRUE(realinput::Xdotool(L"mousemove 1 1"));
+  // Photographs the window with the pointer on its left margin and compares the picture with its
+  // reference cell by cell (tests/support/ScreenCells.h), leaving out the controls named in
+  // `varying` and a 3-pixel ring around them.
+  void ExpectLooksAsReviewed(const std::wstring& name, const std::vector<std::wstring>& varying = {}) {
+    POINT margin{4, 180};
+    ClientToScreen(window_, &margin);
+    ASSERT_TRUE(realinput::Xdotool(L"mousemove " + std::to_wstring(margin.x) + L" " + std::to_wstring(margin.y)));
+    ASSERT_TRUE(realinput::WaitForeground(window_, 5000)) << "the setup's window is not the active one";
+    std::vector<testsupport::ScreenMask> masks;
+    for (const std::wstring& control : varying) {
+      const RECT r = PreviewRects(L"main", language_, 0).at(control);
+      masks.push_back({r.left - 3, r.top - 3, r.right + 3, r.bottom + 3});
+    }
     Photograph(L"pinned-" + name);
     const std::wstring capture = testsupport::BuildBinFolder() + L"..\\flow\\pinned-" + name + L".png";
     const std::wstring reference =
@@ -1467,7 +1476,7 @@ class PinnedScreenTest : public SetupFlowTest, public ::testing::WithParamInterf
     ASSERT_TRUE(Decode(reference, reviewed))
         << "no reference " << encoding::WideToUtf8(reference) << " (scripts/e2e-references.sh makes it)";
     const testsupport::CellComparison compared = testsupport::CompareByCells(
-        {shown.width, shown.height, &shown.pixels}, {reviewed.width, reviewed.height, &reviewed.pixels});
+        {shown.width, shown.height, &shown.pixels}, {reviewed.width, reviewed.height, &reviewed.pixels}, masks);
     std::printf("%s: the most differing pixels in a cell: %d\n", encoding::WideToUtf8(name).c_str(),
                 compared.worstCount);
     EXPECT_TRUE(compared.Passed()) << encoding::WideToUtf8(name) << ": " << compared.Describe() << "; see "
@@ -1487,7 +1496,9 @@ TEST_P(PinnedScreenTest, TheFirstAndTheProgressPageLookAsReviewed) {
   ServedBanners banner(std::vector<std::string>{ServedBanners::Promotional()[0]});
   Redirect stalled("producturl-redirect-stall");
   Start();
-  ExpectLooksAsReviewed(L"first-page-" + language_);
+  // Whether Install shows its focus look depends on when the display's focus reached the window,
+  // which a display without a window manager leaves to chance (seen both ways in English).
+  ExpectLooksAsReviewed(L"first-page-" + language_, {L"btn_install"});
   Click(L"btn_install");
   ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading")) << log_->Text();
   ASSERT_TRUE(WaitForLog("get image finished.")) << log_->Text();

@@ -99,9 +99,8 @@ class EditWindowTest : public ::testing::Test {
     ClientToScreen(window_.Hwnd(), &p);
     return p;
   }
-  // xdotool input with the pointer on the window first (keys go to the window under it); the
-  // window handles each event as it comes, for a second beyond the pauses the input makes.
-  // Gives the input and returns once this thread has handled all of it.
+  // xdotool input with the pointer on the window first (keys go to the window under it);
+  // returns once this thread has handled all of it.
   void Input(const std::wstring& commands) {
     ASSERT_TRUE(realinput::Xdotool(realinput::PointerOver(window_.Hwnd()) + commands));
     ASSERT_TRUE(realinput::Settle()) << "the window was still taking input after 5 s";

@@ -148,21 +148,29 @@ std::string RunAndRead(const std::wstring& commandLine, DWORD& code, int ms) {
 }
 
 Watchdog::Watchdog(const char* what, int seconds)
-    : thread_([this, what, seconds] {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return disarmed_; })) return;
-        std::fprintf(stderr, "watchdog: %s did not end within %d s\n", what, seconds);
-        std::fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), 3);
-      }) {}
+    : what_(what),
+      seconds_(seconds),
+      disarmed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      thread_(disarmed_ ? CreateThread(nullptr, 0, &Watch, this, 0, nullptr) : nullptr) {
+  if (!thread_) std::fprintf(stderr, "watchdog: cannot watch %s (%lu)\n", what, GetLastError());
+}
+
+DWORD WINAPI Watchdog::Watch(void* self) {
+  const auto& watchdog = *static_cast<const Watchdog*>(self);
+  if (WaitForSingleObject(watchdog.disarmed_, static_cast<DWORD>(watchdog.seconds_) * 1000) == WAIT_OBJECT_0) return 0;
+  std::fprintf(stderr, "watchdog: %s did not end within %d s\n", watchdog.what_, watchdog.seconds_);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return 1;
+}
 
 Watchdog::~Watchdog() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    disarmed_ = true;
+  if (thread_) {
+    SetEvent(disarmed_);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
   }
-  done_.notify_all();
-  thread_.join();
+  if (disarmed_) CloseHandle(disarmed_);
 }
 
 // Wine cannot wait for a program of the host, so the picture counts as taken once its file

@@ -6,12 +6,8 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace realinput {
 
@@ -42,17 +38,23 @@ bool StartReading(const std::wstring& commandLine, PROCESS_INFORMATION& process,
 std::string RunAndRead(const std::wstring& commandLine, DWORD& code, int ms);
 
 // Ends the process with a message when a modal run outlives its time, so that a lost key
-// fails the test instead of hanging it.
+// fails the test instead of hanging it. A thread and an event of the system's own: joining a
+// standard thread here failed now and then under Wine with "No such process" once the test had
+// started programs of the host.
 class Watchdog {
  public:
   Watchdog(const char* what, int seconds);
   ~Watchdog();
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
 
  private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool disarmed_ = false;
-  std::thread thread_;
+  static DWORD WINAPI Watch(void* self);
+
+  const char* what_;
+  int seconds_;
+  HANDLE disarmed_;
+  HANDLE thread_;
 };
 
 // Photographs what the display shows of `window` into the PNG `file` (a Windows path) with
