@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "base/Encoding.h"
-#include "tests/win32/support/Certificates.h"
+#include "tests/support/win32/Certificates.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "tests/support/ScreenCells.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
-#include "tests/win32/support/Processes.h"
-#include "tests/window/win32/MappedDrive.h"
-#include "tests/window/win32/PreviewRects.h"
+#include "tests/support/win32/Processes.h"
+#include "tests/Window/win32/MappedDrive.h"
+#include "tests/Window/win32/PreviewRects.h"
 #include "tool/win32/HttpRequests.h"
 
 namespace {

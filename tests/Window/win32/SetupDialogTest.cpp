@@ -24,8 +24,8 @@
 #include "base/Encoding.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/support/TestFiles.h"
-#include "tests/window/win32/MappedDrive.h"
-#include "tests/window/win32/PreviewRects.h"
+#include "tests/Window/win32/MappedDrive.h"
+#include "tests/Window/win32/PreviewRects.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
-#include "tests/win32/support/Certificates.h"
+#include "tests/support/win32/Certificates.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "installer/win32/ProgramLaunch.h"
 #include "log/Logger.h"
 #include "tests/support/TestFiles.h"
-#include "tests/win32/support/Processes.h"
+#include "tests/support/win32/Processes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/win32/support/Processes.h"
+#include "tests/support/win32/Processes.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "tests/win32/support/Certificates.h"
+#include "tests/support/win32/Certificates.h"
 
 #include <windows.h>
 #include <wincrypt.h>

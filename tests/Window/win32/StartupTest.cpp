@@ -12,8 +12,8 @@
 #include "installer/SystemInfo.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/support/TestFiles.h"
-#include "tests/win32/support/Processes.h"
-#include "tests/window/win32/PreviewRects.h"
+#include "tests/support/win32/Processes.h"
+#include "tests/Window/win32/PreviewRects.h"
 
 namespace {
 
