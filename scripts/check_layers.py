@@ -6,8 +6,9 @@ Usage: check_layers.py [--root DIR] [--floors FILE]
 Reads every C and C++ source (.c .cpp .h .rc) under DIR (default: the checkout), and for each
 quoted include that names a file of a listed folder, checks that the included file stands on the
 including file's floor and group or below. Prints one line per offending include,
-"FILE:LINE: includes PATH (FLOOR: FOLDER) from FLOOR: FOLDER", and a line per source in a folder on no floor,
-and exits 1 when there is any; otherwise prints how many includes it checked and exits 0.
+"FILE:LINE: includes PATH (FLOOR: FOLDER) from FLOOR: FOLDER, above it", and a line per source in
+a folder on no floor, and exits 1 when there is any; otherwise prints how many includes it
+checked and exits 0.
 """
 import argparse
 import os
