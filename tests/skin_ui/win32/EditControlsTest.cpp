@@ -99,11 +99,17 @@ class EditWindowTest : public ::testing::Test {
     ClientToScreen(window_.Hwnd(), &p);
     return p;
   }
-  // xdotool input with the pointer on the window first (keys go to the window under it);
-  // returns once this thread has handled all of it.
+  // xdotool input with the pointer on the window first (keys go to the window under it); the
+  // window handles each event as it comes, for a second beyond the pauses the input makes. (A
+  // wait for xdotool's end and then for a quiet input queue instead lost the input now and then:
+  // the queue was quiet before the display's events had reached it.)
   void Input(const std::wstring& commands) {
-    ASSERT_TRUE(realinput::Xdotool(realinput::PointerOver(window_.Hwnd()) + commands));
-    ASSERT_TRUE(realinput::Settle()) << "the window was still taking input after 5 s";
+    const std::wstring all = realinput::PointerOver(window_.Hwnd()) + commands;
+    double pauses = 0;
+    for (size_t at = all.find(L"sleep "); at != std::wstring::npos; at = all.find(L"sleep ", at + 6))
+      pauses += std::wcstod(all.c_str() + at + 6, nullptr);
+    ASSERT_TRUE(realinput::XdotoolLater(all));
+    PumpUntil([] { return false; }, 1000 + static_cast<int>(pauses * 1000));
   }
   std::wstring ClickOn(const wchar_t* name, int dx) {
     const UIRect pos = window_.GetManager().FindControl(name)->GetPos();

@@ -96,18 +96,6 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-bool Settle(int ms) {
-  int quietRounds = 0;
-  return PumpUntil(
-      [&] {
-        // Input reaches the queue only as the pump reads the display's events, so the queue
-        // counts as drained after five rounds of 20 ms in a row without any.
-        quietRounds = GetQueueStatus(QS_INPUT) == 0 ? quietRounds + 1 : 0;
-        return quietRounds >= 5;
-      },
-      ms);
-}
-
 bool StartReading(const std::wstring& commandLine, PROCESS_INFORMATION& process, HANDLE& output) {
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
   HANDLE write = nullptr;

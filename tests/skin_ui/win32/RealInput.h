@@ -26,10 +26,6 @@ std::wstring PointerOver(HWND window);
 // Pumps this thread's messages until `done` holds or `ms` passed; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, int ms);
 
-// Pumps this thread's messages until the input given to its windows has all been handled (no
-// input message for about 100 ms), at most `ms`; returns whether it came to rest.
-bool Settle(int ms = 5000);
-
 // Starts a program whose standard output comes through `output`; the caller closes it and the
 // process's handles. False when it cannot start.
 bool StartReading(const std::wstring& commandLine, PROCESS_INFORMATION& process, HANDLE& output);
