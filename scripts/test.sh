@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test: the native build (ASan + UBSan) and the Windows
-# build under Wine, inside a network namespace of the run's own with nginx on loopback.
+# Builds every preset and runs every test: the native build (ASan + UBSan), the download engine
+# under ThreadSanitizer, the parsers' fuzz targets and the Windows build under Wine, each test
+# world a network namespace of its own with nginx on loopback.
 #
 # The product is 32-bit and its Windows tests run in a 32-bit Wine prefix. A host whose kernel
 # cannot execute 32-bit Linux programs cannot run 32-bit Wine at all; there the same Windows
 # code is built for x86_64 (preset win64) and its tests run in a 64-bit prefix, and the run
 # says so loudly. The 32-bit product is built either way.
+#
+# Three lanes run side by side once the Windows build is done: the Windows suite in two test
+# worlds (NEXVALE_TEST_WORLDS sets how many), each with its own display, prefix and servers, so
+# the tests that hold the display's real input run two at a time; and the portable lane (the
+# native and TSan builds and suites, then fuzzing). Each lane's output is kept and printed
+# whole when all have ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 start=$(date +%s)
-# Wall time per phase, printed as a table at the end.
-phases=()
-phase_started=$start
-phase_done() {
-  local now
-  now=$(date +%s)
-  phases+=("$(printf '%-28s %5d s' "$1" $((now - phase_started)))")
-  phase_started=$now
+suites=build/test-suites
+rm -rf "$suites"
+mkdir -p "$suites"
+# One line per phase: its name, when it began and how long it took (seconds from the start).
+phase() {
+  local name=$1 began=$2
+  printf '%s\t%d\t%d\n' "$name" $((began - start)) $(($(date +%s) - began)) >>"$suites/phases"
 }
 
+began=$(date +%s)
 bash scripts/setup.sh
-phase_done "set-up"
+phase "set-up" "$began"
 
 source scripts/windows-preset.sh
 if [ "$windows_preset" = win64 ]; then
@@ -31,14 +38,14 @@ test: NOTE: the Windows tests run from the x86_64 build (preset win64) in a 64-b
 MSG
 fi
 
-# tsan: the download engine's tests again under ThreadSanitizer.
-presets=(native tsan win32)
-[ "$windows_preset" = win32 ] || presets+=("$windows_preset")
-for preset in "${presets[@]}"; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  phase_done "build $preset"
-done
+build() {
+  local began status=0
+  began=$(date +%s)
+  { cmake --preset "$1" >/dev/null && cmake --build --preset "$1"; } || status=1
+  phase "build $1" "$began"
+  return $status
+}
+build "$windows_preset"
 
 export NEXVALE_HARNESS_TOOL=$PWD/build/$windows_preset/bin/harness_tool.exe
 if ! unshare --net true 2>/dev/null; then
@@ -48,31 +55,66 @@ fi
 
 # Runs that Wine itself ended by a signal and tests/harness/wine-exec ran again, one line each.
 export NEXVALE_RERUN_LOG=$PWD/build/test-reruns.txt
-: > "$NEXVALE_RERUN_LOG"
+: >"$NEXVALE_RERUN_LOG"
 
-# Each suite's output is kept for its wall time and ctest's time per label.
-suites=build/test-suites
-rm -rf "$suites"
-mkdir -p "$suites"
-status=0
-NEXVALE_WINDOWS_PRESET=$windows_preset NEXVALE_SUITES=$suites unshare --net -- tests/harness/run-in-namespace.sh bash -c '
-  status=0
-  for preset in native tsan "$NEXVALE_WINDOWS_PRESET"; do
-    started=$(date +%s)
-    ctest --preset "$preset" 2>&1 | tee "$NEXVALE_SUITES/$preset.log"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-    echo $(( $(date +%s) - started )) > "$NEXVALE_SUITES/$preset.seconds"
-  done
-  exit $status' || status=$?
-for preset in native tsan "$windows_preset"; do
-  phases+=("$(printf '%-28s %5d s' "tests $preset" "$(cat "$suites/$preset.seconds" 2>/dev/null || echo 0)")")
+# A lane: its commands' output goes to $suites/NAME.log and its exit status to NAME.status.
+lanes=()
+lane() {
+  local name=$1
+  shift
+  lanes+=("$name")
+  (
+    set +e
+    "$@" >"$suites/$name.log" 2>&1
+    status=$?
+    echo $status >"$suites/$name.status"
+    echo "test: lane $name ended after $(($(date +%s) - start)) s with status $status"
+  ) &
+}
+# A suite in a test world of its own.
+in_world() {
+  local name=$1 began status
+  shift
+  began=$(date +%s)
+  unshare --net -- tests/harness/run-in-namespace.sh "$@"
+  status=$?
+  phase "$name" "$began"
+  return $status
+}
+
+worlds=${NEXVALE_TEST_WORLDS:-2}
+[[ $worlds =~ ^[1-9]$ ]] || { echo "test: NEXVALE_TEST_WORLDS must be 1 to 9, not '$worlds'" >&2; exit 1; }
+for k in $(seq "$worlds"); do
+  lane "windows-$k" in_world "tests $windows_preset, world $k of $worlds" \
+    tests/harness/windows-share.sh "$windows_preset" "$k" "$worlds" "$PWD/$suites/windows-suite.json"
 done
-phase_started=$(date +%s)
 
-# The parsers' fuzz targets, briefly: a regression check, not a search (scripts/fuzz.sh SECONDS
-# runs longer searches).
-bash scripts/fuzz.sh 5 || status=1
-phase_done "fuzzing"
+portable() {
+  local status=0 began
+  [ "$windows_preset" = win32 ] || build win32 || status=1
+  build native || return 1
+  build tsan || return 1
+  # tsan: the download engine's tests again under ThreadSanitizer.
+  in_world "tests native and tsan" bash -c 'status=0
+    ctest --preset native || status=1
+    ctest --preset tsan || status=1
+    exit $status' || status=1
+  # The parsers' fuzz targets, briefly: a regression check, not a search (scripts/fuzz.sh
+  # SECONDS runs longer searches).
+  began=$(date +%s)
+  bash scripts/fuzz.sh 5 || status=1
+  phase "fuzzing" "$began"
+  return $status
+}
+lane portable portable
+wait
+
+status=0
+for log in "${lanes[@]}"; do
+  echo "==================== test: lane $log"
+  cat "$suites/$log.log"
+  [ "$(cat "$suites/$log.status" 2>/dev/null)" = 0 ] || { echo "test: FAILED: lane $log" >&2; status=1; }
+done
 
 if [ -s "$NEXVALE_RERUN_LOG" ]; then
   echo "test: runs that Wine ended by a signal and that were run once more:"
@@ -85,14 +127,15 @@ else
   echo "test: no test needed a re-run"
 fi
 
-echo "test: wall time per phase:"
-printf '  %s\n' "${phases[@]}"
-for preset in native tsan "$windows_preset"; do
-  # ctest's own summary: each label's test time added up (tests run two at a time).
-  sed -n '/^Label Time Summary:/,/^$/p' "$suites/$preset.log" 2>/dev/null | sed "1s/.*/test: $preset, time per label:/"
+echo "test: wall time per phase (seconds; lanes overlap):"
+printf '  %-34s %6s %6s\n' phase began took
+sort -s -t$'\t' -k2,2n "$suites/phases" | awk -F'\t' '{ printf "  %-34s %6d %6d\n", $1, $2, $3 }'
+for log in "${lanes[@]}"; do
+  # ctest's own summaries: each label's test time added up (tests run two at a time per world).
+  sed -n '/^Label Time Summary:/,/^$/p' "$suites/$log.log" | sed "s/^Label Time Summary:/test: lane $log, time per label:/"
 done
-echo "test: finished in $(( $(date +%s) - start )) s"
+echo "test: finished in $(($(date +%s) - start)) s"
 # The suites' counts together, from ctest's closing lines ("... N tests failed out of M").
-cat "$suites"/*.log 2>/dev/null | sed -n 's/.* \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' |
+cat "$suites"/*.log | sed -n 's/.* \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' |
   awk '{ failed += $1; total += $2 } END { printf "test: %d passed, %d failed\n", total - failed, failed }'
 exit "$status"

@@ -71,12 +71,29 @@ if [ -n "${NEXVALE_WORLD_DISPLAY:-}" ]; then
     || fail "display $NEXVALE_WORLD_DISPLAY has no socket file /tmp/.X11-unix/X${BASH_REMATCH[1]} (an abstract socket cannot be reached from the test world's network namespace)"
   export DISPLAY=$NEXVALE_WORLD_DISPLAY
 else
-  display=90
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-  [ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start (see $run/xvfb.log)"
+  # Worlds that start together may choose the same number; the X server's lock file, made
+  # atomically and holding the winner's process id, tells which one has it.
+  display=89
+  owned=
+  for _ in $(seq 20); do
+    display=$((display + 1))
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      if [ -e "/tmp/.X11-unix/X$display" ] && [ "$(tr -d ' \n' <"/tmp/.X$display-lock" 2>/dev/null)" = "$xvfb" ]; then
+        owned=yes
+        break
+      fi
+      sleep 0.1
+    done
+    [ -n "$owned" ] && break
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  done
+  [ -n "$owned" ] || fail "Xvfb did not start (see $run/xvfb.log)"
+  pids+=("$xvfb")
   export DISPLAY=":$display"
 fi
 

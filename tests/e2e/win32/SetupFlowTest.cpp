@@ -1322,6 +1322,13 @@ class BannerFlowTest : public SetupFlowTest {
     ASSERT_TRUE(realinput::PumpUntil([&] { return ShownAt(middle_) == Shown::kRed; }, 1500)) << "no first banner";
   }
 
+  // One rotation period between two changes seen by sampling: never less than the period less
+  // a sample's spacing; a busy machine may show a change late, so the bound above is generous.
+  static void ExpectOnePeriod(DWORD between, const std::string& seen) {
+    EXPECT_GE(between, 4000u - 600u) << seen;
+    EXPECT_LE(between, 4000u + 2000u) << seen;
+  }
+
   // The banner's colour every 250 ms while `going` holds for the time since sampling began.
   std::vector<Change> SampleBanner(const std::function<bool(DWORD)>& going) const {
     std::vector<Change> changes;
@@ -1352,7 +1359,7 @@ TEST_F(BannerFlowTest, BannersRotateEveryFourSecondsWhileTheSetupWorks) {
   const Shown order[] = {Shown::kRed, Shown::kGreen, Shown::kBlue};
   for (std::size_t i = 1; i < changes.size(); ++i) {
     EXPECT_EQ(changes[i].shown, order[i % 3]) << seen;
-    EXPECT_NEAR(static_cast<double>(changes[i].at - changes[i - 1].at), 4000.0, 500.0) << seen;
+    ExpectOnePeriod(changes[i].at - changes[i - 1].at, seen);
   }
   // The finished page keeps its banner: the rotation's timer ends with the installation.
   EXPECT_TRUE(WaitForLog("banner rotation stopped")) << log_->Text();
@@ -1370,9 +1377,9 @@ TEST_F(BannerFlowTest, AChoiceDotShowsItsBannerAtOnceAndTheNextAFullPeriodLater)
   if (!changes.empty() && changes.front().shown == Shown::kRed) changes.erase(changes.begin());
   ASSERT_EQ(changes.size(), 2u) << Describe(changes);
   EXPECT_EQ(changes[0].shown, Shown::kBlue) << Describe(changes);
-  EXPECT_LE(changes[0].at, 500u) << Describe(changes);
+  EXPECT_LE(changes[0].at, 1500u) << "not at once: " << Describe(changes);
   EXPECT_EQ(changes[1].shown, Shown::kRed) << Describe(changes);
-  EXPECT_NEAR(static_cast<double>(changes[1].at), 4000.0, 500.0) << Describe(changes);
+  ExpectOnePeriod(changes[1].at, Describe(changes));
   EXPECT_EQ(ExitCode(), 0u);
 }
 

@@ -232,7 +232,7 @@ TEST_F(LayeredWindowTest, ALabelsTextIsOpaque) {
   std::printf("label window: %d white, %d blue, %d edge pixels\n", white, blue, other);
 }
 
-TEST_F(LayeredWindowTest, AnInvalidatedButtonRepaintsWithinAFewTicks) {
+TEST_F(LayeredWindowTest, AnInvalidatedButtonRepaintsOnTheNextRefreshTick) {
   realinput::Watchdog watchdog("the layered test", 60);
   ASSERT_NO_FATAL_FAILURE(
       Open(L"<Window size=\"100,60\" opacity=\"255\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
@@ -240,16 +240,27 @@ TEST_F(LayeredWindowTest, AnInvalidatedButtonRepaintsWithinAFewTicks) {
   EXPECT_TRUE(Near(At(50, 30), kRed, 0));
   CControlUI* button = Manager().FindControl(L"button");
   ASSERT_NE(button, nullptr);
-  const DWORD start = GetTickCount();
   button->SetBkColor(0xFF00FF00);
   // Nothing is painted until the refresh timer: the change waits in the dirty rectangle.
   EXPECT_FALSE(Manager().GetLayeredDirty().IsEmpty());
-  ASSERT_TRUE(PumpUntil([&] { return Near(At(50, 30), kGreen, 0); }, 2000));
-  const DWORD elapsed = GetTickCount() - start;
+  // The refresh ticks this thread handles until the change is painted: counted, not timed, so a
+  // busy machine that delivers them late changes nothing.
+  int ticks = 0;
+  const DWORD start = GetTickCount();
+  while (!Manager().GetLayeredDirty().IsEmpty() && GetTickCount() - start < 5000) {
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == WM_TIMER && msg.hwnd == window_->Hwnd() && msg.wParam == kLayeredRefreshTimer) ++ticks;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  EXPECT_TRUE(Manager().GetLayeredDirty().IsEmpty()) << "not painted within 5 s";
+  EXPECT_EQ(ticks, 1) << "the first refresh tick after the change did not paint it";
+  ASSERT_TRUE(PumpUntil([&] { return Near(At(50, 30), kGreen, 0); }, 5000));
   Photograph(L"button-repainted");
-  std::printf("the button showed its new colour after %lu ms\n", elapsed);
-  EXPECT_TRUE(Manager().GetLayeredDirty().IsEmpty());
-  EXPECT_LE(elapsed, 5 * kLayeredRefreshMs + 50);
 }
 
 // Each text box in turn gets a click at the end of its text, as a user gives it the caret; then

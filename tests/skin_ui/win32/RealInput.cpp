@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "skin_ui/window/WindowManagerUI.h"
@@ -39,11 +40,15 @@ int64_t FileSize(const std::wstring& file) {
 
 // Wine can neither wait for a program of the host nor read its output, so a shell runs xdotool
 // and then creates a file of this call's own. (xdotool's own last command cannot: "type" takes
-// every argument after it as text.)
+// every argument after it as text.) The file lies in the test world's run folder: process ids
+// are the world's wineserver's, and worlds running side by side hand out the same ones.
 bool Xdotool(const std::wstring& arguments) {
   static std::atomic<unsigned> calls{0};
-  const std::wstring done =
-      L"Z:\\tmp\\nexvale-input-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(calls++) + L".done";
+  const wchar_t* run = _wgetenv(L"NEXVALE_TEST_RUN");
+  std::wstring done = L"Z:" + std::wstring(run && *run ? run : L"/tmp") + L"/nexvale-input-" +
+                      std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(calls++) + L".done";
+  for (wchar_t& ch : done)
+    if (ch == L'/') ch = L'\\';
   PROCESS_INFORMATION process{};
   if (!Start(
           L"/bin/sh -c \"/usr/bin/xdotool \\\"$@\\\" && /usr/bin/touch " + UnixPath(done) + L"\" xdotool " + arguments,
