@@ -15,9 +15,13 @@
 
 namespace mappeddrive {
 
+// From the process's environment block itself: the C runtime's wide copy (_wgetenv) is made on
+// its first use, which answers null.
 inline std::wstring Env(const wchar_t* name) {
-  const wchar_t* value = _wgetenv(name);
-  return value ? value : L"";
+  std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+  if (value.empty()) return value;
+  value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+  return value;
 }
 
 // The Windows name of a host path (through the prefix's Z: drive).

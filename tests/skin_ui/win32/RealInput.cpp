@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "skin_ui/window/WindowManagerUI.h"
@@ -41,14 +40,24 @@ int64_t FileSize(const std::wstring& file) {
 // Wine can neither wait for a program of the host nor read its output, so a shell runs xdotool
 // and then creates a file of this call's own. (xdotool's own last command cannot: "type" takes
 // every argument after it as text.) The file lies in the test world's run folder: process ids
-// are the world's wineserver's, and worlds running side by side hand out the same ones.
+// are the world's wineserver's, the same in every fresh prefix and in worlds side by side, so a
+// file left in a shared folder by a run that timed out would end a later call's wait at once.
+// For the same reason a file of this name is removed before xdotool starts.
 bool Xdotool(const std::wstring& arguments) {
   static std::atomic<unsigned> calls{0};
-  const wchar_t* run = _wgetenv(L"NEXVALE_TEST_RUN");
-  std::wstring done = L"Z:" + std::wstring(run && *run ? run : L"/tmp") + L"/nexvale-input-" +
-                      std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(calls++) + L".done";
+  // From the environment block itself: the C runtime's wide copy (_wgetenv) answers null on its
+  // first use.
+  wchar_t run[MAX_PATH] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"NEXVALE_TEST_RUN", run, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    std::fprintf(stderr, "NEXVALE_TEST_RUN is not set: run the test through the harness\n");
+    return false;
+  }
+  std::wstring done = L"Z:" + std::wstring(run) + L"/nexvale-input-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                      std::to_wstring(calls++) + L".done";
   for (wchar_t& ch : done)
     if (ch == L'/') ch = L'\\';
+  DeleteFileW(done.c_str());
   PROCESS_INFORMATION process{};
   if (!Start(
           L"/bin/sh -c \"/usr/bin/xdotool \\\"$@\\\" && /usr/bin/touch " + UnixPath(done) + L"\" xdotool " + arguments,
