@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "Window/flow/DialogRules.h"
 #include "Window/flow/DownloadRunEnd.h"
@@ -31,6 +32,15 @@ void FinishPreparation(int run, const InstallerSource& source, const std::wstrin
 }
 
 void Prepare(int run, const setupflow::InstallRequest& request, const std::wstring& installerFile, FlowInbox& inbox) {
+  // Without it the work folder is the user's temporary one, no place to download an installer
+  // that then runs elevated.
+  if (GetProgramFilesFolder().empty()) {
+    PREPARE_LOG(
+        "OnClickInstall\xA3\xBA"
+        "the Program Files folder cannot be determined");
+    inbox.Post(setupflow::PreparationFailed{run});
+    return;
+  }
   const InstallerSource source = FindInstallerSource(request.configuredAddress, request.alternativeAddress);
 
   PREPARE_LOG("get disk size begin");
@@ -68,7 +78,12 @@ void OnDownloadCallback(int kind, int value, int, void* user) {
     run.inbox->Post(setupflow::DownloadProgress{run.run, value});
   } else if (kind == kDownload_Ended) {
     const DownloadRunEndSteps steps{
-        [&] { return VerifyInstaller(run.file, run.pins).passed(); },
+        [&] {
+          HeldFile installer(run.file);
+          if (!VerifyInstaller(installer, run.pins).passed()) return false;
+          run.inbox->HoldInstaller(std::move(installer));
+          return true;
+        },
         [&] { return !fileops::RemoveFile(run.file); },
     };
     run.inbox->Post(EndDownloadRun(run.run, value, steps));
@@ -86,6 +101,21 @@ void FlowInbox::Post(const setupflow::Event& event) {
     return;
   }
   events_.push_back(event);
+}
+
+void FlowInbox::HoldInstaller(HeldFile installer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  heldInstaller_ = std::move(installer);
+}
+
+HeldFile FlowInbox::TakeInstaller() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(heldInstaller_, HeldFile());
+}
+
+void FlowInbox::ReleaseInstaller() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  heldInstaller_.Release();
 }
 
 std::optional<setupflow::Event> FlowInbox::Take() {
@@ -126,9 +156,9 @@ void StartDownloadRun(int run, const std::wstring& address, const std::wstring& 
 
 void StartInstallerRun(int run, InstallerJob job, std::shared_ptr<const std::atomic<bool>> quitting,
                        std::shared_ptr<FlowInbox> inbox) {
-  std::thread([run, job = std::move(job), quitting = std::move(quitting), inbox = std::move(inbox)] {
+  std::thread([run, job = std::move(job), quitting = std::move(quitting), inbox = std::move(inbox)]() mutable {
     const InstallerWorkerSteps steps{
-        [&] { return RunSilentInstaller(job.installerFile, job.installPath, job.progressFile); },
+        [&] { return RunSilentInstaller(std::move(job.installer), job.installPath, job.progressFile); },
         [] { CGA::GetInstance().SendInstalledSucceed(); },
         [&](setupflow::Event event) { inbox->Post(event); },
         [] { std::this_thread::sleep_for(kFinishPause); },

@@ -18,6 +18,7 @@
 
 #include "Window/flow/InstallFlow.h"
 #include "download/InstallerSource.h"
+#include "installer/win32/HeldFile.h"
 
 // Window messages that carry a posted event. A successful download end has its own number,
 // as the setup has always had for it; it is posted like every other event, never sent.
@@ -34,10 +35,20 @@ class FlowInbox {
   // UI thread, once per wake-up message: the oldest event.
   std::optional<setupflow::Event> Take();
 
+  // The download thread, once the installer passed its check, before it posts the end: the file
+  // stays held open until the installer thread has started it (the installer's run follows the
+  // download's, under a number of its own).
+  void HoldInstaller(HeldFile installer);
+  // UI thread: the installer held since its check; not held when there is none.
+  HeldFile TakeInstaller();
+  // UI thread, before the work files are removed.
+  void ReleaseInstaller();
+
  private:
   const HWND window_;
   std::mutex mutex_;
   std::deque<setupflow::Event> events_;
+  HeldFile heldInstaller_;
 };
 
 // PrepareDownload: address, size, room on the drive of the install path, then the partial
@@ -56,7 +67,7 @@ void StartDownloadRun(int run, const std::wstring& address, const std::wstring& 
                       std::span<const std::string_view> pins, std::shared_ptr<FlowInbox> inbox);
 
 struct InstallerJob {
-  std::wstring installerFile;
+  HeldFile installer;
   std::wstring installPath;
   std::wstring progressFile;
 };

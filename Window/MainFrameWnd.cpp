@@ -82,7 +82,10 @@ void CMainFrameWnd::InitEnvironment() {
 
   workFolder_ = GetWorkFolder();
   const std::wstring logFolder = workFolder_ + L"Log";
-  InitLogger(L"nexvale_down.log", logFolder.c_str());
+  InitLogger(L"nexvale_down.log", workFolder_.empty() ? nullptr : logFolder.c_str());
+  if (GetProgramFilesFolder().empty())
+    LOG_INFOW(L"the Program Files folder cannot be determined: the work folder is %s and installing is refused",
+              workFolder_.empty() ? L"(none)" : workFolder_.c_str());
   LoadResZipFile();
   languageManager_.Init(workFolder_ + L"language\\", GetUILanguageText());
 }
@@ -540,7 +543,9 @@ void CMainFrameWnd::StartInstallExe(int run, const std::wstring& installPath) {
   if (const fileops::Failure failed = fileops::CreateFolders(productFolder))
     LOG_INFOW(L"the product folder %s could not be made: %hs", productFolder.c_str(), failed.text.c_str());
   WriteDomainFile(productFolder, languageManager_.GetDomainCode());
-  StartInstallerRun(run, InstallerJob{InstallerFile(), installPath, progressFile_}, quitting_, inbox_);
+  HeldFile installer = inbox_->TakeInstaller();
+  if (!installer.held()) LOG_INFOW(L"the installer %s is not held open since its check", InstallerFile().c_str());
+  StartInstallerRun(run, InstallerJob{std::move(installer), installPath, progressFile_}, quitting_, inbox_);
   if (const fileops::Failure failed = fileops::RemoveFile(progressFile_))
     LOG_INFOW(L"the old progress file %s stays: %hs", progressFile_.c_str(), failed.text.c_str());
   SetTimer(static_cast<HWND>(GetNativeWindow()), kTimerInstallProgress, readFileTimeout_, nullptr);
@@ -575,6 +580,7 @@ void CMainFrameWnd::StartProduct(const std::wstring& installPath) {
 
 void CMainFrameWnd::CleanupTempFiles() {
   KillSilentInstallProcess();
+  if (inbox_) inbox_->ReleaseInstaller();
   for (const std::wstring& file : {InstallerFile(), progressFile_}) {
     if (const fileops::Failure failed = fileops::RemoveFile(file))
       LOG_INFOW(L"%s stays: %hs", file.c_str(), failed.text.c_str());

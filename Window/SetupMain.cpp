@@ -11,6 +11,7 @@
 #include "common/GAPayload.h"
 #include "log/Logger.h"
 #include "skin_ui/window/WindowManagerUI.h"
+#include "system/win32/SystemLibrary.h"
 
 namespace {
 
@@ -31,9 +32,13 @@ std::wstring ExecutableFolder() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // Before anything loads a library: the setup's folder is often Downloads.
+  const systemlibrary::SearchRestriction search = systemlibrary::RestrictSearchToSystemFolder();
   CMainFrameWnd frame;
   frame.InitEnvironment();
   LOG_INFOW(L"deployment:%s", kDeploymentName);
+  LOG_PRINT(search == systemlibrary::SearchRestriction::kSystemFolderOnly ? kLog_Info : kLog_Error, "%s",
+            systemlibrary::Describe(search));
 
   const std::wstring title = frame.GetWindowTitle();
   const std::wstring instanceName = GetInstanceName(GetExecutablePath());

@@ -50,6 +50,14 @@ add_library(nexvale_host_headers INTERFACE)
 target_include_directories(nexvale_host_headers SYSTEM INTERFACE ${NEXVALE_HEADER_SHIM})
 
 # zlib: Debian's libz-mingw-w64-dev for Windows, the system one natively.
+# The Windows programs link its static library: Windows has no zlib1.dll of its own.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+  # A tree configured before remembers the import library.
+  if(ZLIB_LIBRARY_RELEASE MATCHES "[.]dll[.]a$")
+    unset(ZLIB_LIBRARY_RELEASE CACHE)
+  endif()
+endif()
 find_package(ZLIB REQUIRED)
 
 # OpenSSL: natively the system's; for Windows the static build scripts/setup.sh caches.

@@ -1,13 +1,14 @@
 #pragma once
 // Small, stateless questions the setup asks of Windows. Each answers failure with its neutral
-// value (empty text, false, or a folder that is only "\") and reports nothing; callers decide.
+// value (empty text or false) and reports nothing; callers decide.
 
 #include <cstdint>
 #include <string>
 
-// The shell's Program Files folder followed by "\", or only "\" when the shell reports nothing.
+// The shell's Program Files folder followed by "\"; empty when the shell reports nothing.
 std::wstring GetProgramFilesFolder();
-// Program Files + "nexvale_down\" + the executable's name without extension + "\"; not created.
+// Program Files (or, without one, the user's temporary folder) + "nexvale_down\" + the
+// executable's name without extension + "\"; not created (see ComposeWorkFolder).
 std::wstring GetWorkFolder();
 // Total free bytes of the volume of `drive` (such as "C:") in whole megabytes.
 bool GetDiskFreeMB(const std::wstring& drive, int32_t& megabytes);

@@ -4,9 +4,13 @@
 
 #include "base/PathText.h"
 
-std::wstring ComposeWorkFolder(std::wstring_view programFilesFolder, std::wstring_view executablePath) {
+std::wstring ComposeWorkFolder(std::wstring_view programFilesFolder, std::wstring_view temporaryFolder,
+                               std::wstring_view executablePath) {
+  const std::wstring_view base = programFilesFolder.empty() ? temporaryFolder : programFilesFolder;
+  if (base.empty()) return {};
   const std::wstring stem = pathtext::StemBeforeLastDot(pathtext::FileNamePart(executablePath));
-  std::wstring folder(programFilesFolder);
+  std::wstring folder(base);
+  if (folder.back() != L'\\' && folder.back() != L'/') folder += pathtext::kSeparator;
   folder += L"nexvale_down";
   folder += pathtext::kSeparator;
   folder += stem;

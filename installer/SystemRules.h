@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
-// Program Files folder + "nexvale_down" + the executable's name up to its last dot, each
-// followed by the separator.
-std::wstring ComposeWorkFolder(std::wstring_view programFilesFolder, std::wstring_view executablePath);
+// The work folder: the Program Files folder + "nexvale_down" + the executable's name up to its
+// last dot, each followed by the separator. When the shell named no Program Files folder, the
+// user's own temporary folder takes its place (never the root of a drive, where any user can
+// make folders); empty when neither is known.
+std::wstring ComposeWorkFolder(std::wstring_view programFilesFolder, std::wstring_view temporaryFolder,
+                               std::wstring_view executablePath);
 
 // Free bytes to whole megabytes (shifted right by 20 bits), kept as a signed 32-bit value
 // that saturates instead of wrapping.

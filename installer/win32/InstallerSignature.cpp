@@ -12,6 +12,7 @@
 #include "installer/PeSignatureBlock.h"
 #include "installer/SignerKeyPin.h"
 #include "log/Logger.h"
+#include "system/win32/TrustFunctions.h"
 
 namespace {
 
@@ -91,12 +92,13 @@ InstallerSignatureCheck CheckChain(const CRYPT_PROVIDER_SGNR& signer, PCCERT_CON
   parameters.RequestedUsage.Usage.rgpszUsageIdentifier = &codeSigning;
   FILETIME when = signer.sftVerifyAsOf;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
-  if (!CertGetCertificateChain(nullptr, certificate, &when, certificate->hCertStore, &parameters, 0, nullptr, &chain)) {
+  if (!system32::CertGetCertificateChain(nullptr, certificate, &when, certificate->hCertStore, &parameters, 0, nullptr,
+                                         &chain)) {
     return Refused(InstallerRefusal::kSignatureRefused, GetLastError());
   }
   const DWORD status = chain->TrustStatus.dwErrorStatus &
                        ~static_cast<DWORD>(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
-  CertFreeCertificateChain(chain);
+  system32::CertFreeCertificateChain(chain);
   if (status == CERT_TRUST_NO_ERROR) return {};
   if (status & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) {
     return Refused(InstallerRefusal::kNoCodeSigningUsage, static_cast<DWORD>(CERT_E_WRONG_USAGE));
@@ -112,14 +114,14 @@ InstallerSignatureCheck CheckChain(const CRYPT_PROVIDER_SGNR& signer, PCCERT_CON
 }
 
 InstallerSignatureCheck CheckSigner(HANDLE stateData, std::span<const std::string_view> pins) {
-  CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(stateData);
-  CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+  CRYPT_PROVIDER_DATA* provider = system32::WTHelperProvDataFromStateData(stateData);
+  CRYPT_PROVIDER_SGNR* signer = provider ? system32::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
   if (!signer || signer->csCertChain == 0 || !signer->pasCertChain[0].pCert) {
     return Refused(InstallerRefusal::kSignatureRefused, static_cast<DWORD>(TRUST_E_NO_SIGNER_CERT));
   }
   PCCERT_CONTEXT certificate = signer->pasCertChain[0].pCert;
   wchar_t name[256] = L"";
-  CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, ARRAYSIZE(name));
+  system32::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, ARRAYSIZE(name));
 
   InstallerSignatureCheck check = CheckChain(*signer, certificate);
   check.signer = name;
@@ -149,22 +151,19 @@ InstallerSignatureCheck CheckSignature(HANDLE file, const std::wstring& path, st
   data.dwStateAction = WTD_STATEACTION_VERIFY;
   data.dwProvFlags = WTD_REVOCATION_CHECK_NONE | WTD_CACHE_ONLY_URL_RETRIEVAL;
   GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  const LONG trust = WinVerifyTrust(nullptr, &action, &data);
+  const LONG trust = system32::WinVerifyTrust(nullptr, &action, &data);
   const InstallerSignatureCheck check = trust == ERROR_SUCCESS
                                             ? CheckSigner(data.hWVTStateData, pins)
                                             : Refused(RefusalOfTrustCode(trust), static_cast<DWORD>(trust));
   data.dwStateAction = WTD_STATEACTION_CLOSE;
-  WinVerifyTrust(nullptr, &action, &data);
+  system32::WinVerifyTrust(nullptr, &action, &data);
   return check;
 }
 
-InstallerSignatureCheck Check(const std::wstring& path, std::span<const std::string_view> pins) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Refused(InstallerRefusal::kUnreadable, GetLastError());
-  InstallerSignatureCheck check = CheckLayout(file);
-  if (check.passed()) check = CheckSignature(file, path, pins);
-  CloseHandle(file);
+InstallerSignatureCheck Check(const HeldFile& installer, std::span<const std::string_view> pins) {
+  if (!installer.held()) return Refused(InstallerRefusal::kUnreadable, installer.error());
+  InstallerSignatureCheck check = CheckLayout(installer.handle());
+  if (check.passed()) check = CheckSignature(installer.handle(), installer.path(), pins);
   return check;
 }
 
@@ -173,7 +172,12 @@ InstallerSignatureCheck Check(const std::wstring& path, std::span<const std::str
 const char* DescribeInstallerRefusal(InstallerRefusal refusal) { return kRefusalNames[static_cast<int>(refusal)]; }
 
 InstallerSignatureCheck VerifyInstaller(const std::wstring& path, std::span<const std::string_view> pins) {
-  const InstallerSignatureCheck check = Check(path, pins);
+  return VerifyInstaller(HeldFile(path), pins);
+}
+
+InstallerSignatureCheck VerifyInstaller(const HeldFile& installer, std::span<const std::string_view> pins) {
+  const std::wstring& path = installer.path();
+  const InstallerSignatureCheck check = Check(installer, pins);
   if (check.passed()) {
     LOG_INFOW(L"installer signature accepted: signer \"%s\"", check.signer.c_str());
   } else {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "installer/win32/HeldFile.h"
+
 enum class InstallerRefusal {
   kNone,
   kUnreadable,  // the file cannot be opened or read (code: the system error)
@@ -35,6 +37,9 @@ struct InstallerSignatureCheck {
 
 const char* DescribeInstallerRefusal(InstallerRefusal refusal);
 
-// Checks the file at `path` against the signer key pins; logs the signer on success and the
-// reason with its code otherwise. The file is held open, shared for reading only, while checked.
+// Checks the installer, read through its held handle, against the signer key pins; logs the
+// signer on success and the reason with its code otherwise. Held on past the check until the
+// installer is started, the file cannot change in between.
+InstallerSignatureCheck VerifyInstaller(const HeldFile& installer, std::span<const std::string_view> pins);
+// The same for the file at `path`, held only while it is checked.
 InstallerSignatureCheck VerifyInstaller(const std::wstring& path, std::span<const std::string_view> pins);

@@ -42,8 +42,15 @@ bool KillSilentInstallProcess() {
   return KillProcessById(processId);
 }
 
-bool RunSilentInstaller(const std::wstring& installerFile, const std::wstring& installPath,
-                        const std::wstring& progressFile) {
+bool RunSilentInstaller(HeldFile installer, const std::wstring& installPath, const std::wstring& progressFile) {
+  const std::wstring& installerFile = installer.path();
+  if (!installer.held()) {
+    LOG_INFOW(L"RunSilentInstaller cannot start %s, error %lu: the file could not be held open", installerFile.c_str(),
+              installer.error());
+    return false;
+  }
+  // The installer's own folder (the work folder) as its current folder, not the setup's.
+  const std::wstring folder = installerFile.substr(0, installerFile.find_last_of(L"\\/") + 1);
   const std::wstring arguments = ComposeSilentInstallerArguments(installPath, progressFile);
   // The system may write into the command line, so it gets a buffer of its own.
   std::vector<wchar_t> commandLine(arguments.begin(), arguments.end());
@@ -51,9 +58,12 @@ bool RunSilentInstaller(const std::wstring& installerFile, const std::wstring& i
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(installerFile.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                      nullptr, &startup, &process)) {
-    const DWORD error = GetLastError();
+  const BOOL started =
+      CreateProcessW(installerFile.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                     folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  const DWORD error = GetLastError();
+  installer.Release();
+  if (!started) {
     LOG_INFOW(L"RunSilentInstaller cannot start %s, error %lu", installerFile.c_str(), error);
     return false;
   }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "installer/win32/HeldFile.h"
+
 // Name of the temporary process the product's installer starts while it works.
 inline constexpr wchar_t kSilentInstallProcessName[] = L"nexvale-download.tmp";
 
@@ -19,8 +21,8 @@ bool KillProcessById(DWORD processId);
 // Ends the installer's temporary process when one runs. True when one was found and ended.
 bool KillSilentInstallProcess();
 
-// Runs `installerFile` with the silent-install arguments and waits, without a time limit, until
-// it has ended. False (with a log line) when the process cannot be created; the installer's exit
-// code is not read.
-bool RunSilentInstaller(const std::wstring& installerFile, const std::wstring& installPath,
-                        const std::wstring& progressFile);
+// Runs the held installer with the silent-install arguments, in its own folder, and waits,
+// without a time limit, until it has ended. The file is released once the system has started it.
+// False (with a log line) when it is not held or the process cannot be created; the installer's
+// exit code is not read.
+bool RunSilentInstaller(HeldFile installer, const std::wstring& installPath, const std::wstring& progressFile);

@@ -13,12 +13,16 @@
 
 std::wstring GetProgramFilesFolder() {
   wchar_t folder[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder))) folder[0] = 0;
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder)) || !folder[0])
+    return {};
   return std::wstring(folder) + L"\\";
 }
 
 std::wstring GetWorkFolder() {
-  return ComposeWorkFolder(GetProgramFilesFolder(), pathtext::NormalizeSeparators(GetExecutablePath()));
+  wchar_t temporary[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+  return ComposeWorkFolder(GetProgramFilesFolder(), length > 0 && length <= MAX_PATH ? temporary : L"",
+                           pathtext::NormalizeSeparators(GetExecutablePath()));
 }
 
 bool GetDiskFreeMB(const std::wstring& drive, int32_t& megabytes) {

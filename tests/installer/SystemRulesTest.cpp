@@ -7,9 +7,18 @@ namespace {
 
 TEST(SystemRules, WorkFolderStemCutsAtTheLastDot) {
   const std::wstring S(1, pathtext::kSeparator);
-  EXPECT_EQ(ComposeWorkFolder(L"C:\\Program Files\\", L"C:\\Users\\me\\Downloads\\setup.x.exe"),
+  EXPECT_EQ(ComposeWorkFolder(L"C:\\Program Files\\", L"T" + S, L"C:\\Users\\me\\Downloads\\setup.x.exe"),
             L"C:\\Program Files\\nexvale_down" + S + L"setup.x" + S);
-  EXPECT_EQ(ComposeWorkFolder(L"P" + S, L"D:/dl/installer"), L"P" + S + L"nexvale_down" + S + L"installer" + S);
+  EXPECT_EQ(ComposeWorkFolder(L"P" + S, L"", L"D:/dl/installer"), L"P" + S + L"nexvale_down" + S + L"installer" + S);
+}
+
+// Without a Program Files folder the work folder is the user's temporary one, never a folder at
+// the root of the drive (where any user can make folders), and nothing without either.
+TEST(SystemRules, WorkFolderWithoutProgramFilesIsTheUsersTemporaryFolderOrNone) {
+  const std::wstring S(1, pathtext::kSeparator);
+  EXPECT_EQ(ComposeWorkFolder(L"", L"T" + S, L"setup.exe"), L"T" + S + L"nexvale_down" + S + L"setup" + S);
+  EXPECT_EQ(ComposeWorkFolder(L"", L"T", L"setup.exe"), L"T" + S + L"nexvale_down" + S + L"setup" + S);
+  EXPECT_EQ(ComposeWorkFolder(L"", L"", L"setup.exe"), L"");
 }
 
 TEST(SystemRules, FreeSpaceInWholeMegabytes) {

@@ -5,6 +5,7 @@
 #include "tool/win32/ApiError.h"
 #include "tool/win32/ConnectionState.h"
 #include "tool/win32/WinHttpQuery.h"
+#include "system/win32/WinHttpFunctions.h"
 
 bool CBaseRequest::SplitUrl(const std::wstring& url, std::wstring& host, std::wstring& path) {
   return ::SplitUrl(url, host, path);
@@ -32,14 +33,14 @@ CWinHttpRequest::~CWinHttpRequest() { Close(); }
 
 void CWinHttpRequest::Close() {
   for (HINTERNET* handle : {&request_, &connection_, &session_}) {
-    if (*handle) WinHttpCloseHandle(*handle);
+    if (*handle) system32::WinHttpCloseHandle(*handle);
     *handle = nullptr;
   }
 }
 
 bool CWinHttpRequest::OpenSession() {
   const DWORD access = IsUseProxyConnect() ? WINHTTP_ACCESS_TYPE_DEFAULT_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY;
-  session_ = WinHttpOpen(nullptr, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  session_ = system32::WinHttpOpen(nullptr, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
   if (!session_) {
     ShowLastWinHttpError("WinHttpOpen", "CWinHttpRequest::OpenSession");
     return false;
@@ -49,7 +50,7 @@ bool CWinHttpRequest::OpenSession() {
 
 bool CWinHttpRequest::ConnectSession(bool useTls) {
   const INTERNET_PORT port = useTls ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
-  connection_ = WinHttpConnect(session_, host_.c_str(), port, 0);
+  connection_ = system32::WinHttpConnect(session_, host_.c_str(), port, 0);
   if (!connection_) {
     ShowLastWinHttpError("WinHttpConnect", "CWinHttpRequest::ConnectSession");
     return false;
@@ -61,8 +62,8 @@ bool CWinHttpRequest::OpenRequest(bool useTls) {
   const wchar_t* acceptTypes[] = {L"*/*", nullptr};
   const std::wstring object = RequestObject(path_);
   const DWORD flags = WINHTTP_FLAG_REFRESH | (useTls ? WINHTTP_FLAG_SECURE : 0);
-  request_ = WinHttpOpenRequest(connection_, verb_.c_str(), object.c_str(), L"HTTP/1.1", WINHTTP_NO_REFERER,
-                                acceptTypes, flags);
+  request_ = system32::WinHttpOpenRequest(connection_, verb_.c_str(), object.c_str(), L"HTTP/1.1", WINHTTP_NO_REFERER,
+                                          acceptTypes, flags);
   if (!request_) {
     ShowLastWinHttpError("WinHttpOpenRequest", "CWinHttpRequest::OpenRequest");
     return false;
@@ -71,11 +72,11 @@ bool CWinHttpRequest::OpenRequest(bool useTls) {
 }
 
 bool CWinHttpRequest::SendRequest() {
-  if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+  if (!system32::WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
     ShowLastWinHttpError("WinHttpSendRequest", "CWinHttpRequest::SendRequest");
     return false;
   }
-  if (!WinHttpReceiveResponse(request_, nullptr)) {
+  if (!system32::WinHttpReceiveResponse(request_, nullptr)) {
     ShowLastWinHttpError("WinHttpReceiveResponse", "CWinHttpRequest::SendRequest");
     return false;
   }
@@ -86,8 +87,8 @@ bool CWinHttpRequest::GetUrlFileSize(uint32_t& size) {
   if (!request_) return false;
   DWORD length = 0;
   DWORD bytes = sizeof(length);
-  if (!WinHttpQueryHeaders(request_, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                           WINHTTP_HEADER_NAME_BY_INDEX, &length, &bytes, WINHTTP_NO_HEADER_INDEX)) {
+  if (!system32::WinHttpQueryHeaders(request_, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                                     WINHTTP_HEADER_NAME_BY_INDEX, &length, &bytes, WINHTTP_NO_HEADER_INDEX)) {
     ShowLastWinHttpError("WinHttpQueryHeaders", "CWinHttpRequest::GetUrlFileSize");
     return false;
   }
@@ -97,7 +98,7 @@ bool CWinHttpRequest::GetUrlFileSize(uint32_t& size) {
 
 int CWinHttpRequest::HttpRead(void* buffer, uint32_t size) {
   DWORD read = 0;
-  if (!WinHttpReadData(request_, buffer, size, &read)) {
+  if (!system32::WinHttpReadData(request_, buffer, size, &read)) {
     ShowLastWinHttpError("WinHttpReadData", "CWinHttpRequest::HttpRead");
     return -1;
   }

@@ -7,6 +7,7 @@
 #include "tool/UrlSplit.h"
 #include "tool/win32/BaseRequest.h"
 #include "tool/win32/WinHttpQuery.h"
+#include "system/win32/WinHttpFunctions.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class RedirectHandles {
  public:
   ~RedirectHandles() {
     for (HINTERNET handle : {request, connection, session}) {
-      if (handle) WinHttpCloseHandle(handle);
+      if (handle) system32::WinHttpCloseHandle(handle);
     }
   }
   HINTERNET session = nullptr;
@@ -42,21 +43,23 @@ uint32_t GetHttpFileSize(const std::wstring& url) {
 
 bool GetRedirectUrl(const std::wstring& host, const std::wstring& path, std::wstring& url) {
   RedirectHandles handles;
-  handles.session =
-      WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  handles.session = system32::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                          WINHTTP_NO_PROXY_BYPASS, 0);
   if (!handles.session) return false;
   DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-  if (!WinHttpSetOption(handles.session, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy))) return false;
-  handles.connection = WinHttpConnect(handles.session, host.c_str(), INTERNET_DEFAULT_HTTP_PORT, 0);
+  if (!system32::WinHttpSetOption(handles.session, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy)))
+    return false;
+  handles.connection = system32::WinHttpConnect(handles.session, host.c_str(), INTERNET_DEFAULT_HTTP_PORT, 0);
   if (!handles.connection) return false;
   const std::wstring object = RequestObject(path);
-  handles.request = WinHttpOpenRequest(handles.connection, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                       WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
+  handles.request = system32::WinHttpOpenRequest(handles.connection, L"GET", object.c_str(), nullptr,
+                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0);
   if (!handles.request) return false;
-  if (!WinHttpSendRequest(handles.request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+  if (!system32::WinHttpSendRequest(handles.request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
+                                    0)) {
     return false;
   }
-  if (!WinHttpReceiveResponse(handles.request, nullptr)) {
+  if (!system32::WinHttpReceiveResponse(handles.request, nullptr)) {
     LOG_INFO("Error %d has occurred.\n", static_cast<int>(GetLastError()));
     return true;
   }

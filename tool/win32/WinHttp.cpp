@@ -8,6 +8,7 @@
 #include "tool/AnnouncedBody.h"
 #include "tool/UrlSplit.h"
 #include "tool/win32/WinHttpQuery.h"
+#include "system/win32/WinHttpFunctions.h"
 
 namespace {
 
@@ -36,20 +37,21 @@ void CWinHttp::Destroy() { delete this; }
 
 void CWinHttp::CloseHandles() {
   for (HINTERNET* handle : {&request_, &connection_, &session_}) {
-    if (*handle) WinHttpCloseHandle(*handle);
+    if (*handle) system32::WinHttpCloseHandle(*handle);
     *handle = nullptr;
   }
 }
 
 bool CWinHttp::OpenSession() {
-  session_ = WinHttpOpen(L"Microsoft Internet Explorer", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                         WINHTTP_NO_PROXY_BYPASS, 0);
+  session_ = system32::WinHttpOpen(L"Microsoft Internet Explorer", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
   if (!session_) return Fail(kHttpError_Open);
-  WinHttpSetTimeouts(session_, 0, connectTimeout_, sendTimeout_, receiveTimeout_);
+  system32::WinHttpSetTimeouts(session_, 0, connectTimeout_, sendTimeout_, receiveTimeout_);
   // The wait for the answer's head has a time-out of its own (90 s by default); a server that
   // accepts the request and stays silent must not hold the caller longer than a silent read would.
   DWORD responseTimeout = static_cast<DWORD>(receiveTimeout_);
-  WinHttpSetOption(session_, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof(responseTimeout));
+  system32::WinHttpSetOption(session_, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                             sizeof(responseTimeout));
   return true;
 }
 
@@ -82,41 +84,43 @@ bool CWinHttp::OpenAndSend(const std::wstring& url, bool isPost, const std::stri
   if (!target) return Fail(kHttpError_Connect);
   useTls_ = target->port == INTERNET_DEFAULT_HTTPS_PORT;
 
-  connection_ = WinHttpConnect(session_, target->host.c_str(), target->port, 0);
+  connection_ = system32::WinHttpConnect(session_, target->host.c_str(), target->port, 0);
   if (!connection_) return Fail(kHttpError_Connect);
-  request_ = WinHttpOpenRequest(connection_, isPost ? L"POST" : L"GET", target->path.c_str(), nullptr,
-                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, useTls_ ? WINHTTP_FLAG_SECURE : 0);
+  request_ =
+      system32::WinHttpOpenRequest(connection_, isPost ? L"POST" : L"GET", target->path.c_str(), nullptr,
+                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, useTls_ ? WINHTTP_FLAG_SECURE : 0);
   if (!request_) return Fail(kHttpError_Open);
   if (useTls_) {
     // Not every WinHTTP takes every one of these flags; the request then keeps the full checks.
     DWORD flags = kRelaxedSecurityFlags;
-    WinHttpSetOption(request_, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof(flags));
+    system32::WinHttpSetOption(request_, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof(flags));
   }
 
   headers_.AddDefaults();
   // Replacing lets the User-Agent header stand instead of the session's agent string.
   const std::wstring headerText = encoding::AnsiToWide(headers_.Text());
-  WinHttpAddRequestHeaders(request_, headerText.c_str(), static_cast<DWORD>(-1L),
-                           WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
+  system32::WinHttpAddRequestHeaders(request_, headerText.c_str(), static_cast<DWORD>(-1L),
+                                     WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
 
   const DWORD bodyLength = static_cast<DWORD>(body.size());
   void* bodyData = body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data());
-  if (!WinHttpSendRequest(request_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                          headers.empty() ? 0 : static_cast<DWORD>(-1L), bodyData, bodyLength, bodyLength, 0)) {
+  if (!system32::WinHttpSendRequest(request_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                                    headers.empty() ? 0 : static_cast<DWORD>(-1L), bodyData, bodyLength, bodyLength,
+                                    0)) {
     return Fail(kHttpError_Send);
   }
-  if (!WinHttpReceiveResponse(request_, nullptr)) return Fail(kHttpError_Open);
+  if (!system32::WinHttpReceiveResponse(request_, nullptr)) return Fail(kHttpError_Open);
   return true;
 }
 
 bool CWinHttp::ReadPiece(std::string& piece) {
   piece.clear();
   DWORD available = 0;
-  if (!WinHttpQueryDataAvailable(request_, &available)) return false;
+  if (!system32::WinHttpQueryDataAvailable(request_, &available)) return false;
   if (available == 0) return true;
   piece.resize(available > kReadPiece ? available : kReadPiece);
   DWORD read = 0;
-  if (!WinHttpReadData(request_, piece.data(), available, &read)) return false;
+  if (!system32::WinHttpReadData(request_, piece.data(), available, &read)) return false;
   piece.resize(read);
   // A read of nothing after data was announced would never end the loop.
   return read != 0;

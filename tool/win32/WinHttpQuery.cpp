@@ -4,15 +4,16 @@
 
 #include "base/AsciiText.h"
 #include "base/Encoding.h"
+#include "system/win32/WinHttpFunctions.h"
 
 bool QueryHeaderText(HINTERNET request, DWORD info, std::wstring& text) {
   DWORD bytes = 0;
-  WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
-                      WINHTTP_NO_HEADER_INDEX);
+  system32::WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
+                                WINHTTP_NO_HEADER_INDEX);
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return false;
   std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &bytes,
-                           WINHTTP_NO_HEADER_INDEX)) {
+  if (!system32::WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &bytes,
+                                     WINHTTP_NO_HEADER_INDEX)) {
     return false;
   }
   text.assign(buffer.data(), bytes / sizeof(wchar_t));

@@ -23,6 +23,7 @@
 #include "skin_ui/controls/RichTextHost.h"
 #include "skin_ui/window/WindowManagerUI.h"
 #include "skin_ui/window/win32/GdiSupport.h"
+#include "system/win32/SystemLibrary.h"
 
 namespace SkinUI {
 
@@ -67,18 +68,11 @@ struct TextServicesLibrary {
 const TextServicesLibrary& Library() {
   static const TextServicesLibrary library = [] {
     TextServicesLibrary found;
-    HMODULE module = LoadLibraryW(L"msftedit.dll");
-    if (!module) {
-      LOG_PRINT(kLog_Error, "rich edit: msftedit.dll cannot be loaded (error %lu): rich edits keep their text only",
-                GetLastError());
-      return found;
-    }
-    found.create =
-        reinterpret_cast<PCreateTextServices>(reinterpret_cast<void*>(GetProcAddress(module, "CreateTextServices")));
-    found.iid = reinterpret_cast<const IID*>(reinterpret_cast<void*>(GetProcAddress(module, "IID_ITextServices")));
+    // A missing library or name is logged by the lookup itself.
+    found.create = systemlibrary::Function<PCreateTextServices>(L"msftedit.dll", "CreateTextServices");
+    found.iid = static_cast<const IID*>(systemlibrary::Find(L"msftedit.dll", "IID_ITextServices"));
     if (!found.create || !found.iid)
-      LOG_PRINT(kLog_Error, "rich edit: msftedit.dll offers no %s",
-                found.create ? "IID_ITextServices" : "CreateTextServices");
+      LOG_PRINT(kLog_Error, "rich edit: no text services: rich edits keep their text only");
     return found;
   }();
   return library;

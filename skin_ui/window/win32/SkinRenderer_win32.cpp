@@ -1,5 +1,5 @@
 // The renderer's fills, lines, pictures, clips and capture with GDI. Blends and gradients use
-// msimg32's calls when the process can load them, else the portable replacements of
+// msimg32's calls when the system folder has them, else the portable replacements of
 // PixelBlend.h on a copy of the pixels beneath.
 
 #include <windows.h>
@@ -16,6 +16,7 @@
 #include "skin_ui/window/SkinRenderer.h"
 #include "skin_ui/window/WindowManagerUI.h"
 #include "skin_ui/window/win32/GdiSupport.h"
+#include "system/win32/SystemLibrary.h"
 
 namespace SkinUI {
 
@@ -24,12 +25,8 @@ namespace gdi {
 const GraphicsLibrary& Library() {
   static const GraphicsLibrary library = [] {
     GraphicsLibrary found;
-    if (HMODULE module = LoadLibraryW(L"msimg32.dll")) {
-      found.alphaBlend =
-          reinterpret_cast<AlphaBlendFunction>(reinterpret_cast<void*>(GetProcAddress(module, "AlphaBlend")));
-      found.gradientFill =
-          reinterpret_cast<GradientFillFunction>(reinterpret_cast<void*>(GetProcAddress(module, "GradientFill")));
-    }
+    found.alphaBlend = systemlibrary::Function<AlphaBlendFunction>(L"msimg32.dll", "AlphaBlend");
+    found.gradientFill = systemlibrary::Function<GradientFillFunction>(L"msimg32.dll", "GradientFill");
     LOG_PRINT(kLog_Info, "skin renderer: AlphaBlend %s, GradientFill %s",
               found.alphaBlend ? "from msimg32.dll" : "replaced by the renderer's own",
               found.gradientFill ? "from msimg32.dll" : "replaced by solid bands");

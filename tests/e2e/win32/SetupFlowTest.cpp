@@ -191,10 +191,13 @@ class SetupFlowTest : public ::testing::Test {
 
   // Starts the setup (or a build of it with other skins) and waits for its first page.
   void Start(const wchar_t* executable = L"VandrelSetup-local.exe") {
-    if (language_ == L"Arabic") {
-      StartInArabic(testsupport::BuildBinFolder() + executable);
+    StartFrom(testsupport::BuildBinFolder() + executable);
+  }
+  void StartFrom(const std::wstring& executable, const std::wstring& unixEnvironment = L"") {
+    if (language_ == L"Arabic" || !unixEnvironment.empty()) {
+      StartFromUnix(executable, language_ == L"Arabic" ? L"LC_ALL=ar_SA.UTF-8 " + unixEnvironment : unixEnvironment);
     } else {
-      ASSERT_TRUE(setup_.Start(testsupport::BuildBinFolder() + executable));
+      ASSERT_TRUE(setup_.Start(executable));
       window_ = testsupport::WaitForWindow(TitleIn(language_), kStartMs);
     }
     ASSERT_NE(window_, nullptr);
@@ -202,11 +205,12 @@ class SetupFlowTest : public ::testing::Test {
     ASSERT_TRUE(realinput::WaitForeground(window_, 10000));
   }
 
-  // Wine makes the user's interface language from a program's Unix locale, which a Windows parent
-  // cannot set (the Windows environment's LC_ALL does not reach it): the setup is started from
-  // the Unix side with an Arabic locale and watched through its window's process.
-  void StartInArabic(const std::wstring& executable) {
-    std::wstring line = L"/usr/bin/env LC_ALL=ar_SA.UTF-8 " + mappeddrive::Env(L"NEXVALE_WINE") + L" " +
+  // Wine takes the user's interface language from a program's Unix locale, and its library
+  // settings from its Unix environment, which a Windows parent cannot set (the Windows
+  // environment's LC_ALL or WINEDLLOVERRIDES does not reach them): such a setup is started from
+  // the Unix side with `environment` ("NAME=value ...") and watched through its window's process.
+  void StartFromUnix(const std::wstring& executable, const std::wstring& environment) {
+    std::wstring line = L"/usr/bin/env " + environment + L" " + mappeddrive::Env(L"NEXVALE_WINE") + L" " +
                         previewrects::Quoted(executable);
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
@@ -219,7 +223,7 @@ class SetupFlowTest : public ::testing::Test {
     CloseHandle(launcher.hThread);
     CloseHandle(launcher.hProcess);
     window_ = testsupport::WaitForWindow(TitleIn(language_), kStartMs);
-    ASSERT_NE(window_, nullptr) << "no Arabic setup window";
+    ASSERT_NE(window_, nullptr) << "no setup window";
     DWORD processId = 0;
     GetWindowThreadProcessId(window_, &processId);
     ASSERT_TRUE(setup_.Adopt(processId));
@@ -539,6 +543,55 @@ TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
 
 INSTANTIATE_TEST_SUITE_P(Languages, HappyPathTest, ::testing::Values(L"English", L"Arabic"),
                          [](const auto& info) { return encoding::WideToUtf8(info.param); });
+
+// A web page can leave files in Downloads, where the setup usually runs from, elevated. A library
+// left there under the name of each library the setup loads at run time, with Wine told to prefer
+// a library beside the program as Windows does for every one that is not a KnownDLL: a program
+// that loads plainly takes it (the control), the setup never does through its whole flow. Not
+// planted: zlib1 and version, which Wine's own user32 and shell parts import beside the program
+// (Windows' do not); that the setup imports neither is checked in its PE file instead.
+TEST_F(SetupFlowTest, LibrariesLeftBesideTheSetupAreNeverLoaded) {
+  testsupport::TempFolder downloads(L"downloads");
+  const std::wstring bin = testsupport::BuildBinFolder();
+  for (const wchar_t* program : {L"VandrelSetup-local.exe", L"library_probe.exe"})
+    ASSERT_TRUE(CopyFileW((bin + program).c_str(), (downloads.path() + program).c_str(), FALSE)) << GetLastError();
+  const std::vector<std::wstring> names = {L"winhttp", L"wininet", L"wintrust", L"msimg32", L"msftedit"};
+  std::wstring besideFirst;
+  for (const std::wstring& name : names) {
+    ASSERT_TRUE(CopyFileW((bin + L"planted.dll").c_str(), (downloads.path() + name + L".dll").c_str(), FALSE));
+    besideFirst += (besideFirst.empty() ? L"" : L",") + name;
+  }
+  const std::wstring overrides =
+      L"WINEDLLOVERRIDES=" + mappeddrive::Env(L"WINEDLLOVERRIDES") + L";" + besideFirst + L"=n,b";
+  const auto loaded = [&](const std::wstring& name) {
+    return testsupport::PathExists(downloads.path() + name + L".dll.loaded");
+  };
+
+  std::wstring probe = L"/usr/bin/env " + overrides + L" " + mappeddrive::Env(L"NEXVALE_WINE") + L" " +
+                       previewrects::Quoted(downloads.path() + L"library_probe.exe") + L" msimg32.dll";
+  PROCESS_INFORMATION started{};
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  ASSERT_TRUE(CreateProcessW(nullptr, probe.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  ASSERT_TRUE(realinput::PumpUntil([&] { return loaded(L"msimg32"); }, 20000))
+      << "the control did not take the planted library: the test would prove nothing";
+  realinput::PumpUntil([&] { return DeleteFileW((downloads.path() + L"msimg32.dll.loaded").c_str()) != FALSE; }, 5000);
+  ASSERT_FALSE(loaded(L"msimg32"));
+
+  StartFrom(downloads.path() + L"VandrelSetup-local.exe", overrides);
+  Click(L"btn_install");
+  // Whatever the flow does, the libraries are looked at.
+  if (WaitForLog("UpdateWindowSate:kWindow_Installing")) {
+    EXPECT_EQ(ExitCode(), 0u) << log_->Text();
+  } else {
+    ADD_FAILURE() << "the installation did not start: " << log_->Text();
+  }
+  for (const std::wstring& name : names) EXPECT_FALSE(loaded(name)) << encoding::WideToUtf8(name) << ".dll was loaded";
+  EXPECT_TRUE(LoggedInOrder(
+      {"libraries are loaded from the system folder only", "HttpDownloadEnd\xA3\xBASuccess", "InstallExeFinish"}));
+}
 
 // The failed download's prompt and the first page's quit question, in English and (mirrored) in
 // Arabic.
@@ -924,6 +977,17 @@ TEST_F(SetupFlowTest, RunningProductIsEndedAfterOkAndTheInstallationGoesOn) {
   EXPECT_TRUE(
       WaitForLog("StartInstallExe\xA3\xBA"
                  "FindProcess"));
+  // Checked and not yet started, the installer is held: nothing can write, rename or delete it.
+  const std::wstring installer = WorkFolder() + L"nexvale-download.exe";
+  for (const DWORD access : {DWORD{GENERIC_WRITE}, DWORD{DELETE}}) {
+    HANDLE opened = CreateFileW(installer.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD error = GetLastError();
+    EXPECT_EQ(opened, INVALID_HANDLE_VALUE) << "opened for access 0x" << std::hex << access;
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+  }
+  EXPECT_FALSE(MoveFileW(installer.c_str(), (installer + L".moved").c_str()));
   Answer(prompt, IDOK);
   EXPECT_TRUE(product.Ended(20000)) << "the running product was not ended";
   EXPECT_EQ(ExitCode(), 0u);

@@ -77,7 +77,8 @@ TEST(SilentInstaller, RunsTheInstallerWithItsArgumentsAndWaitsForItsEnd) {
   int percentAtReturn = -1;
   bool helperRunningAtReturn = true;
   std::thread installer([&] {
-    succeeded = RunSilentInstaller(BuildBinFolder() + L"product_setup_standin.exe", installPath, progressFile);
+    succeeded =
+        RunSilentInstaller(HeldFile(BuildBinFolder() + L"product_setup_standin.exe"), installPath, progressFile);
     // Only the end of the installer, not its progress file, may end the wait.
     ReadInstallerProgressFile(progressFile, percentAtReturn);
     DWORD helper = 0;
@@ -107,7 +108,7 @@ TEST(SilentInstaller, RunsTheInstallerWithItsArgumentsAndWaitsForItsEnd) {
 TEST(SilentInstaller, AnInstallerThatCannotStartIsAFailure) {
   TempFolder folder(L"no-installer");
   const std::wstring missing = folder.path() + L"nexvale-download.exe";
-  EXPECT_FALSE(RunSilentInstaller(missing, folder.path() + L"Target\\", folder.path() + L"temp.progress"));
+  EXPECT_FALSE(RunSilentInstaller(HeldFile(missing), folder.path() + L"Target\\", folder.path() + L"temp.progress"));
   EXPECT_FALSE(PathExists(folder.path() + L"Target"));
   EXPECT_NE(LogText().find("RunSilentInstaller cannot start " + encoding::WideToOem(missing) + ", error "),
             std::string::npos)
@@ -122,7 +123,7 @@ TEST(SilentInstaller, EndingTheTemporaryProcessEndsTheInstallation) {
   SetInstallDuration(60000);
 
   std::thread installer([&] {
-    RunSilentInstaller(BuildBinFolder() + L"product_setup_standin.exe", folder.path() + L"Target\\",
+    RunSilentInstaller(HeldFile(BuildBinFolder() + L"product_setup_standin.exe"), folder.path() + L"Target\\",
                        folder.path() + L"temp.progress");
   });
   const bool helperFound = WaitUntil([&] { return FindProcess(kSilentInstallProcessName, helperId); });
