@@ -3,7 +3,8 @@
 // Started by the setup with the arguments
 //   /verysilent /nexvale_down /wait_run /path="<folder>\" /progress="<file>"
 // it reads the quoted values literally (a backslash before the closing quote is part of the
-// path), records the arguments it was given in "<folder>\setup_command_line.txt" (UTF-8), and
+// path), records the arguments it was given in "<folder>\setup_command_line.txt" (UTF-8) and
+// the folder it was started in in "<folder>\setup_current_folder.txt" (UTF-8), and
 // then works like a real installer: it copies itself to a temporary "nexvale-download.tmp" and
 // waits for that helper, which writes the progress 0 to 100 into the progress file over
 // NEXVALE_STANDIN_INSTALL_MS milliseconds (3000 by default), writes the stand-in product it
@@ -180,8 +181,12 @@ int wmain() {
   if (switches.count(L"helper")) return RunHelper(switches);
 
   const std::wstring installPath = switches.at(L"path");
+  wchar_t current[MAX_PATH] = L"";
+  const DWORD currentLength = GetCurrentDirectoryW(MAX_PATH, current);
   if (!CreateFolderWithParents(installPath) ||
-      !WriteAtStart(installPath + L"setup_command_line.txt", encoding::WideToUtf8(commandLine), true))
+      !WriteAtStart(installPath + L"setup_command_line.txt", encoding::WideToUtf8(commandLine), true) ||
+      !WriteAtStart(installPath + L"setup_current_folder.txt",
+                    encoding::WideToUtf8(currentLength < MAX_PATH ? current : L""), true))
     return 3;
   return RunThroughHelper(commandLine);
 }

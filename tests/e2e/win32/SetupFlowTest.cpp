@@ -159,7 +159,8 @@ class SetupFlowTest : public ::testing::Test {
       DeleteFileW((WorkFolder() + file).c_str());
     for (const wchar_t* file : {L"Vandrel.exe", L"product_started.txt", L"domain"})
       DeleteFileW((ProductFolder() + file).c_str());
-    DeleteFileW((GetProgramFilesFolder() + L"setup_command_line.txt").c_str());
+    for (const wchar_t* file : {L"setup_command_line.txt", L"setup_current_folder.txt"})
+      DeleteFileW((GetProgramFilesFolder() + file).c_str());
     browserRecord_ = std::make_unique<testsupport::TempFolder>(L"browser");
     SetEnvironmentVariableW(L"NEXVALE_BROWSER_RECORD", (browserRecord_->path() + L"opened.txt").c_str());
     SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", L"2000");
@@ -522,6 +523,11 @@ TEST_P(HappyPathTest, InstallDownloadsRunsTheInstallerOpensTheInstalledPageAndSt
   const std::string command = testsupport::ReadFileBytes(GetProgramFilesFolder() + L"setup_command_line.txt");
   EXPECT_NE(command.find("/path=\"" + encoding::WideToUtf8(GetProgramFilesFolder()) + "\""), std::string::npos)
       << command;
+  // Started in its own folder (the work folder), not in the setup's.
+  std::wstring workFolder = WorkFolder();
+  workFolder.pop_back();
+  EXPECT_EQ(testsupport::ReadFileBytes(GetProgramFilesFolder() + L"setup_current_folder.txt"),
+            encoding::WideToUtf8(workFolder));
   // The installed page went to the browser; the temporary files are gone.
   std::string folder = encoding::WideToUtf8(language_);
   for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
