@@ -26,15 +26,15 @@ SearchRestriction RestrictSearchToSystemFolder() {
   const auto setDefault = reinterpret_cast<SetDefaultDirectories>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
   if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return SearchRestriction::kSystemFolderOnly;
-  return SetDllDirectoryW(L"") ? SearchRestriction::kWithoutWorkFolder : SearchRestriction::kFailed;
+  return SetDllDirectoryW(L"") ? SearchRestriction::kWithoutCurrentFolder : SearchRestriction::kFailed;
 }
 
 const char* Describe(SearchRestriction restriction) {
   switch (restriction) {
     case SearchRestriction::kSystemFolderOnly:
       return "libraries are loaded from the system folder only";
-    case SearchRestriction::kWithoutWorkFolder:
-      return "SetDefaultDllDirectories is missing: libraries are loaded without the work folder, "
+    case SearchRestriction::kWithoutCurrentFolder:
+      return "SetDefaultDllDirectories is missing: libraries are loaded without the current folder, "
              "the program's own folder still searched";
     case SearchRestriction::kFailed:
       break;

@@ -2,8 +2,8 @@
 // Windows' own libraries that are not KnownDLLs, loaded from the system folder and nowhere else.
 // The setup usually runs elevated from a Downloads folder, where a web page can leave a DLL of
 // any name; the loader looks beside the program first for every library that is not a KnownDLL,
-// so the program imports none of them and reaches them here instead
-// (system/win32/SystemFunctions.h lists every function it uses).
+// so the program imports none of them and reaches them here instead (the system/win32/*Functions.h
+// headers list every function it uses).
 
 #include <windows.h>
 
@@ -14,8 +14,8 @@ namespace systemlibrary {
 
 // The result of restricting where the process looks for libraries.
 enum class SearchRestriction {
-  kSystemFolderOnly,   // SetDefaultDllDirectories: the system folder for every later load
-  kWithoutWorkFolder,  // that call is missing: SetDllDirectoryW(L"") keeps only the work folder out
+  kSystemFolderOnly,      // SetDefaultDllDirectories: the system folder for every later load
+  kWithoutCurrentFolder,  // that call is missing: SetDllDirectoryW(L"") keeps only the current folder out
   kFailed,
 };
 
