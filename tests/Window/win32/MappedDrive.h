@@ -49,8 +49,7 @@ inline bool RunHostScript(const std::wstring& script, const std::wstring& argume
     ADD_FAILURE() << "cannot start " << encoding::WideToUtf8(script) << " (" << GetLastError() << ")";
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  realinput::CloseStarted(process);
   std::string verdict;
   realinput::PumpUntil(
       [&] {

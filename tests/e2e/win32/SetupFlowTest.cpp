@@ -221,8 +221,7 @@ class SetupFlowTest : public ::testing::Test {
     ASSERT_TRUE(
         CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &launcher))
         << GetLastError();
-    CloseHandle(launcher.hThread);
-    CloseHandle(launcher.hProcess);
+    realinput::CloseStarted(launcher);
     window_ = testsupport::WaitForWindow(TitleIn(language_), kStartMs);
     ASSERT_NE(window_, nullptr) << "no setup window";
     DWORD processId = 0;
@@ -579,8 +578,7 @@ TEST_F(SetupFlowTest, LibrariesLeftBesideTheSetupAreNeverLoaded) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   ASSERT_TRUE(CreateProcessW(nullptr, probe.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
+  realinput::CloseStarted(started);
   ASSERT_TRUE(realinput::PumpUntil([&] { return loaded(L"msimg32"); }, 20000))
       << "the control did not take the planted library: the test would prove nothing";
   realinput::PumpUntil([&] { return DeleteFileW((downloads.path() + L"msimg32.dll.loaded").c_str()) != FALSE; }, 5000);

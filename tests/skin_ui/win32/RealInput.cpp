@@ -65,8 +65,7 @@ bool Xdotool(const std::wstring& arguments) {
     std::fprintf(stderr, "cannot start xdotool (%lu)\n", GetLastError());
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  CloseStarted(process);
   const bool finished = PumpUntil([&] { return FileSize(done) >= 0; }, 10000);
   if (!finished) std::fprintf(stderr, "xdotool failed or did not finish within 10 s: %ls\n", arguments.c_str());
   DeleteFileW(done.c_str());
@@ -76,8 +75,7 @@ bool Xdotool(const std::wstring& arguments) {
 bool XdotoolLater(const std::wstring& arguments) {
   PROCESS_INFORMATION process{};
   if (!Start(L"/usr/bin/xdotool " + arguments, process)) return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  CloseStarted(process);
   return true;
 }
 
@@ -90,6 +88,14 @@ std::wstring PointerOver(HWND window) {
   GetWindowRect(window, &r);
   return L"mousemove " + std::to_wstring((r.left + r.right) / 2) + L" " + std::to_wstring((r.top + r.bottom) / 2) +
          L" sleep 0.2 ";
+}
+
+void CloseStarted(PROCESS_INFORMATION& process) {
+  if (process.hProcess) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  process = PROCESS_INFORMATION{};
 }
 
 bool PumpUntil(const std::function<bool()>& done, int ms) {
@@ -143,8 +149,7 @@ std::string RunAndRead(const std::wstring& commandLine, DWORD& code, int ms) {
   while (ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got > 0) out.append(buffer, got);
   WaitForSingleObject(process.hProcess, static_cast<DWORD>(ms));
   GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  CloseStarted(process);
   CloseHandle(read);
   return out;
 }

@@ -26,6 +26,12 @@ std::wstring PointerOver(HWND window);
 // Pumps this thread's messages until `done` holds or `ms` passed; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, int ms);
 
+// Closes the handles CreateProcessW gave for a started program. For a program of the host Wine
+// gives no process handle and a thread handle that is not the caller's: closing that one closed
+// another handle of the test's own (the registry's root key, seen in 64-bit Wine), so neither is
+// closed then.
+void CloseStarted(PROCESS_INFORMATION& process);
+
 // Starts a program whose standard output comes through `output`; the caller closes it and the
 // process's handles. False when it cannot start.
 bool StartReading(const std::wstring& commandLine, PROCESS_INFORMATION& process, HANDLE& output);
