@@ -235,8 +235,9 @@ void InstallFlow::Answer(const Answered& answer, std::vector<Effect>& out) {
         out.push_back({EffectKind::kCancelDownload});
         StartDownloadRun(out);
       } else if (answer.value == kFailure_Ignore) {
-        out.push_back({EffectKind::kOpenDownloadInBrowser, 0,
-                       Address{installerRefused_ ? request_.configuredAddress : source_.address}});
+        // The configured address, never one a network answer gave: the elevated setup must not
+        // open a page chosen on the way.
+        out.push_back({EffectKind::kOpenDownloadInBrowser, 0, Address{request_.configuredAddress}});
         out.push_back({EffectKind::kCleanupTempFiles});
         BackToFirstPage(out);
       } else {
@@ -292,7 +293,6 @@ void InstallFlow::OnStopOrClose(Question question, std::vector<Effect>& out) {
 void InstallFlow::OnDownloadEnded(const DownloadEnded& end, std::vector<Effect>& out) {
   const bool cancelledForQuestion = cancelledForQuestion_;
   cancelledForQuestion_ = false;
-  installerRefused_ = end.installerRefused && end.result == kDownloadResult_Failed;
   switch (end.result) {
     case kDownloadResult_Complete:
       phase_ = Phase::kInstalling;

@@ -96,8 +96,6 @@ struct DownloadProgress {
 struct DownloadEnded {
   int run;
   int result;  // the download wrapper's result, -4 when the downloaded installer was refused
-  // The download was complete but the installer failed its signature check; the file is gone.
-  bool installerRefused = false;
 };
 struct InstallerCouldNotStart {
   int run;
@@ -222,10 +220,6 @@ class InstallFlow {
   bool downloadGoing_ = false;
   // A stop or quit question cancelled the download run: its end event resumes it.
   bool cancelledForQuestion_ = false;
-  // The failure being asked about is a refused installer: Ignore gives the browser the configured
-  // address, not the download address (it may be the target of a redirect answered over plain
-  // HTTP, and the refused file may be the attacker's).
-  bool installerRefused_ = false;
   std::deque<Event> held_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "installer/win32/DesktopShell.h"
 #include "log/Logger.h"
 
 namespace {
@@ -53,6 +54,8 @@ bool LaunchProgram(const std::wstring& file, bool runAsAdministrator) {
 }
 
 bool OpenWithShell(HWND owner, const std::wstring& target) {
+  if (OpenThroughDesktopShell(target)) return true;
+  LOG_INFOW(L"%s is opened by the setup itself, with its rights", target.c_str());
   const auto result =
       reinterpret_cast<INT_PTR>(ShellExecuteW(owner, L"Open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   // The shell reports success with values above 32.

@@ -418,7 +418,10 @@ TEST_F(Flow, FailurePromptAnswers) {
        {{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)},
        InstallFlow::Phase::kDownloading},
       {kFailure_Ignore,
-       {Browser(kFound.address), {K::kCleanupTempFiles}, {K::kSetProgress, 0}, {K::kSwitchState, kWindow_Init}},
+       {Browser(kRequest.configuredAddress),
+        {K::kCleanupTempFiles},
+        {K::kSetProgress, 0},
+        {K::kSwitchState, kWindow_Init}},
        InstallFlow::Phase::kIdle},
   };
   for (const auto& c : cases) {
@@ -432,29 +435,27 @@ TEST_F(Flow, FailurePromptAnswers) {
   }
 }
 
-TEST_F(Flow, RefusedInstallerIsAFailureWhoseIgnoreOpensTheConfiguredAddress) {
-  Download();
-  EXPECT_EQ(Feed(DownloadEnded{kFirstDownloadRun, -4, true}), (Effects{AskFor(Question::kDownloadFailed)}));
-  EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kDownloading);
-  // Retry downloads again from nothing; that run fails on the network, so its Ignore keeps the
-  // download address.
-  EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Retry}),
-            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)}));
-  EXPECT_EQ(Feed(DownloadEnded{3, -4}), (Effects{AskFor(Question::kDownloadFailed)}));
-  EXPECT_EQ(
-      Feed(Answered{Question::kDownloadFailed, kFailure_Ignore}),
-      (Effects{
-          Browser(kFound.address), {K::kCleanupTempFiles}, {K::kSetProgress, 0}, {K::kSwitchState, kWindow_Init}}));
-
-  InstallFlow refused{kRatio};
-  refused.Handle(Accepted());
-  refused.Handle(Ready(kPreparationRun));
-  refused.Handle(DownloadEnded{kFirstDownloadRun, -4, true});
-  EXPECT_EQ(refused.Handle(Answered{Question::kDownloadFailed, kFailure_Ignore}),
-            (Effects{Browser(kRequest.configuredAddress),
-                     {K::kCleanupTempFiles},
-                     {K::kSetProgress, 0},
-                     {K::kSwitchState, kWindow_Init}}));
+TEST_F(Flow, IgnoreOpensTheConfiguredAddressWhateverTheLookupAnswered) {
+  // The lookup's answer (kFound) comes over plain HTTP; the elevated setup opens only what the
+  // configuration names, after a refused installer and after a network failure alike.
+  ASSERT_NE(kFound.address, kRequest.configuredAddress);
+  for (const int result : {-4, -3}) {
+    SCOPED_TRACE(result);
+    InstallFlow flow{kRatio};
+    flow.Handle(Accepted());
+    flow.Handle(Ready(kPreparationRun));
+    EXPECT_EQ(flow.Handle(DownloadEnded{kFirstDownloadRun, result}), (Effects{AskFor(Question::kDownloadFailed)}));
+    EXPECT_EQ(flow.phase(), InstallFlow::Phase::kDownloading);
+    // Retry downloads again from nothing; the second failure's Ignore opens the same address.
+    EXPECT_EQ(flow.Handle(Answered{Question::kDownloadFailed, kFailure_Retry}),
+              (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)}));
+    EXPECT_EQ(flow.Handle(DownloadEnded{3, result}), (Effects{AskFor(Question::kDownloadFailed)}));
+    EXPECT_EQ(flow.Handle(Answered{Question::kDownloadFailed, kFailure_Ignore}),
+              (Effects{Browser(kRequest.configuredAddress),
+                       {K::kCleanupTempFiles},
+                       {K::kSetProgress, 0},
+                       {K::kSwitchState, kWindow_Init}}));
+  }
 }
 
 // The download thread's last step: only a complete download is checked, and a refused one is
@@ -463,12 +464,12 @@ TEST(DownloadRunEnd, CompleteDownloadsAreCheckedAndRefusedOnesDeleted) {
   const struct {
     int result;
     bool passes;
-    DownloadEnded ended;
+    int ended;
     int checks;
     int deletions;
   } cases[] = {
-      {0, true, {7, 0, false}, 1, 0},   {0, false, {7, -4, true}, 1, 1},  {-4, true, {7, -4, false}, 0, 0},
-      {-3, true, {7, -3, false}, 0, 0}, {-5, true, {7, -5, false}, 0, 0}, {-2, true, {7, -2, false}, 0, 0},
+      {0, true, 0, 1, 0},   {0, false, -4, 1, 1}, {-4, true, -4, 0, 0},
+      {-3, true, -3, 0, 0}, {-5, true, -5, 0, 0}, {-2, true, -2, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.result << (c.passes ? " passes" : " refused"));
@@ -483,16 +484,14 @@ TEST(DownloadRunEnd, CompleteDownloadsAreCheckedAndRefusedOnesDeleted) {
                                       return true;
                                     }};
     const DownloadEnded ended = EndDownloadRun(7, c.result, steps);
-    EXPECT_EQ(ended.run, c.ended.run);
-    EXPECT_EQ(ended.result, c.ended.result);
-    EXPECT_EQ(ended.installerRefused, c.ended.installerRefused);
+    EXPECT_EQ(ended.run, 7);
+    EXPECT_EQ(ended.result, c.ended);
     EXPECT_EQ(checks, c.checks);
     EXPECT_EQ(deletions, c.deletions);
   }
   // A file that cannot be deleted is still refused.
   const DownloadEnded undeleted = EndDownloadRun(8, 0, {[] { return false; }, [] { return false; }});
   EXPECT_EQ(undeleted.result, -4);
-  EXPECT_TRUE(undeleted.installerRefused);
 }
 
 TEST_F(Flow, DownloadEndsWithoutQuestion) {

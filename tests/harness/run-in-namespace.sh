@@ -132,7 +132,7 @@ python3 "$here/font_links.py" > "$run/fonts.reg" || fail "cannot write the font 
 fonts_reg_win=$("$NEXVALE_WINE" winepath -w "$run/fonts.reg" 2>/dev/null)
 "$NEXVALE_WINE" regedit /S "$fonts_reg_win" >/dev/null 2>&1 || fail "cannot import the font settings"
 # Web addresses the shell opens go to the build's browser stand-in, which records them into the
-# file NEXVALE_BROWSER_RECORD names (and does nothing without it), never to the host's desktop.
+# file a test names in the registry (and does nothing without one), never to the host's desktop.
 browser=$(dirname "$harness_tool")/browser_standin.exe
 [ -f "$browser" ] || fail "the browser stand-in $browser is not built"
 browser_win=$("$NEXVALE_WINE" winepath -w "$browser" 2>/dev/null)

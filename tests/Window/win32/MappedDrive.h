@@ -118,7 +118,9 @@ class SmallFolder {
   // Makes room: the file system grows to `kib` KiB.
   bool Grow(int kib) { return ok_ && Run(L"grow", kib); }
   ~SmallFolder() {
-    if (ok_) EXPECT_TRUE(Run(L"remove", 0)) << "the small file system stays";
+    if (ok_) {
+      EXPECT_TRUE(Run(L"remove", 0)) << "the small file system stays";
+    }
   }
   bool ok() const { return ok_; }
 
@@ -126,8 +128,8 @@ class SmallFolder {
   // The host path behind a path of the prefix, as Wine's own export tells it.
   static std::wstring HostPath(const std::wstring& folder) {
     using UnixName = char*(__cdecl*)(const wchar_t*);
-    const auto unixName =
-        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     char* name = unixName ? unixName(folder.c_str()) : nullptr;
     if (!name) {
       ADD_FAILURE() << "no host path for " << encoding::WideToUtf8(folder);

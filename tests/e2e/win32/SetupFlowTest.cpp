@@ -33,6 +33,7 @@
 #include "tests/support/ScreenCells.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/win32/BrowserRecord.h"
 #include "tests/support/win32/Processes.h"
 #include "tests/Window/win32/MappedDrive.h"
 #include "tests/Window/win32/PreviewRects.h"
@@ -161,8 +162,7 @@ class SetupFlowTest : public ::testing::Test {
       DeleteFileW((ProductFolder() + file).c_str());
     for (const wchar_t* file : {L"setup_command_line.txt", L"setup_current_folder.txt"})
       DeleteFileW((GetProgramFilesFolder() + file).c_str());
-    browserRecord_ = std::make_unique<testsupport::TempFolder>(L"browser");
-    SetEnvironmentVariableW(L"NEXVALE_BROWSER_RECORD", (browserRecord_->path() + L"opened.txt").c_str());
+    browser_ = std::make_unique<testsupport::BrowserRecord>();
     SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", L"2000");
     collector_ = std::make_unique<testsupport::Appended>(
         encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_COLLECTOR_RECORD")));
@@ -446,16 +446,13 @@ class SetupFlowTest : public ::testing::Test {
            "}";
   }
 
-  std::string BrowserOpened() const {
-    const std::wstring record = browserRecord_->path() + L"opened.txt";
-    return testsupport::PathExists(record) ? testsupport::ReadFileBytes(record) : "";
-  }
+  std::string BrowserOpened() const { return browser_->Opened(); }
 
   std::wstring language_ = L"English";  // set before Start
   ChildProcess setup_;
   HWND window_ = nullptr;
   std::map<Layout, std::map<std::wstring, RECT>> layouts_;
-  std::unique_ptr<testsupport::TempFolder> browserRecord_;
+  std::unique_ptr<testsupport::BrowserRecord> browser_;
   std::unique_ptr<testsupport::Appended> collector_;
   std::unique_ptr<testsupport::Appended> log_;
 };
@@ -740,6 +737,21 @@ TEST_F(SetupFlowTest, RedirectToAnUnpinnedInstallerIsRefusedAndIgnoreOpensTheCon
   Click(L"btn_install");
   EXPECT_TRUE(WaitForLog("HttpDownloadEnd\xA3\xBASuccess")) << log_->Text();
   EXPECT_EQ(ExitCode(), 0u);
+}
+
+TEST_F(SetupFlowTest, IgnoreAfterARedirectThatFailedOpensTheConfiguredAddress) {
+  // The lookup over plain HTTP names an address that then fails: the browser is still given the
+  // address the configuration names, not the one the network chose.
+  Redirect missing("producturl-redirect-missing");
+  HWND failure = InstallUntilMessageBox();
+  ASSERT_NE(failure, nullptr) << log_->Text();
+  EXPECT_TRUE(LoggedInOrder({"get redirect Url:https://localhost/data-recovery/missing/vandrel-for-win.exe",
+                             "HttpDownloadEnd\xA3\xBA"
+                             "Failed"}));
+  Answer(failure, IDIGNORE);
+  ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
+  EXPECT_EQ(BrowserOpened(), "https://localhost/data-recovery/vandrel-for-win.exe");
+  EXPECT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Init")) << log_->Text();
 }
 
 TEST_F(SetupFlowTest, AbortAfterAFailedDownloadEndsWithoutAQuestion) {

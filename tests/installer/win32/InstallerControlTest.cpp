@@ -16,6 +16,7 @@
 #include "installer/win32/ProgramLaunch.h"
 #include "log/Logger.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/win32/BrowserRecord.h"
 #include "tests/support/win32/Processes.h"
 
 namespace {
@@ -223,20 +224,28 @@ std::wstring OpenCommand(const std::wstring& scheme) {
   return command;
 }
 
+// The desktop's shell process opens addresses where one runs; Wine's desktop in the test world
+// has no shell window, so the setup opens them itself and says so.
 TEST(OpenWithShell, WebAddressesReachTheBrowser) {
   // The test world registers the browser stand-in; without it the address would leave the prefix.
   for (const wchar_t* scheme : {L"http", L"https"})
     ASSERT_NE(OpenCommand(scheme).find(L"browser_standin.exe"), std::wstring::npos) << OpenCommand(scheme);
-  TempFolder folder(L"browser");
-  const std::wstring record = folder.path() + L"opened.txt";
-  SetEnvironmentVariableW(L"NEXVALE_BROWSER_RECORD", record.c_str());
+  testsupport::BrowserRecord browser;
   for (const wchar_t* address :
        {L"http://127.0.0.1/installed?pid=16&lang=English", L"https://127.0.0.1/licence.html"}) {
-    DeleteFileW(record.c_str());
+    browser.Clear();
     EXPECT_TRUE(OpenWithShell(nullptr, address));
-    EXPECT_TRUE(WaitUntil([&] { return !ReadFileBytes(record).empty(); })) << testing::PrintToString(address);
-    EXPECT_EQ(ReadFileBytes(record), encoding::WideToUtf8(address));
+    EXPECT_TRUE(WaitUntil([&] { return !browser.Opened().empty(); })) << testing::PrintToString(address);
+    EXPECT_EQ(browser.Opened(), encoding::WideToUtf8(address));
+    EXPECT_EQ(browser.Starter(), "installer_control_test.exe");
   }
+  EXPECT_NE(LogText().find("the desktop shell cannot open the address (finding the shell's desktop window: "
+                           "0x80070490)"),
+            std::string::npos)
+      << LogText();
+  EXPECT_NE(LogText().find("https://127.0.0.1/licence.html is opened by the setup itself, with its rights"),
+            std::string::npos)
+      << LogText();
 }
 
 }  // namespace
