@@ -57,7 +57,8 @@ int CNexvaleDownload::Download() {
   Report(kDownload_Started, 0, 0);
 
   const TaskHandle handle =
-      DownloadService::AddTask(TaskUrl(params_.url), params_.path, params_.connections, params_.timeout_seconds);
+      DownloadService::AddTask(TaskUrl(params_.url), params_.path, params_.connections, params_.timeout_seconds,
+                               params_.largest_bytes);
   cancelled_ = nullptr;
   active_ = handle;
 
