@@ -3,11 +3,10 @@
 // feed, keeps every cached picture whose MD5 digest the feed confirms and downloads the others,
 // then says it is done. The cache stays bounded (BannerCache.h): only the feed's first entries,
 // only https addresses, pictures in feed order while they fit the byte budget, and after a
-// successful feed no file of a picture it does not list. Only verified pictures ever carry a cache name: a download goes to
-// "pr_N.png.part" and is renamed over "pr_N.png" only when its digest is the feed's and it is a
-// picture the banner can draw; anything else is deleted with one log line naming the address
-// and the reason. So a failed or bad download leaves the default picture (or earlier verified
-// ones) on show, never a blank banner.
+// successful feed no file of a picture it does not list. Only verified pictures ever carry a cache name: a download
+// goes to "pr_N.png.part" and is renamed over "pr_N.png" only when its digest is the feed's and it is a picture the
+// banner can draw; anything else is deleted with one log line naming the address and the reason. So a failed or bad
+// download leaves the default picture (or earlier verified ones) on show, never a blank banner.
 //
 // Threads: BeginFetch runs on the user-interface thread, RunFetch on the worker; the count and
 // the ready flag are read from any thread.

@@ -59,9 +59,14 @@ TEST(BannerCache, AFeedOfThousandsUsesTenAndAShorterOneLeavesTheRestStale) {
 
 TEST(BannerCache, StaleFilesAreTheCachesOwnOnly) {
   const std::vector<std::wstring> folder = {
-      L"pr_1.png",      L"pr_2.png",     L"pr_3.png",   L"pr_11.png",     L"pr_2.png.part", L"pr_0.png",
-      L"pr_07.png",     L"pr_x.png",     L"pr_.png",    L"PR_4.png",      L"pr_4.png.bak",  L"text.ini",
-      L"install_tips.png", L"pr_99999999999999999999999.png", L"pr_5.png.part.png",
+      L"pr_1.png",          L"pr_2.png",
+      L"pr_3.png",          L"pr_11.png",
+      L"pr_2.png.part",     L"pr_0.png",
+      L"pr_07.png",         L"pr_x.png",
+      L"pr_.png",           L"PR_4.png",
+      L"pr_4.png.bak",      L"text.ini",
+      L"install_tips.png",  L"pr_99999999999999999999999.png",
+      L"pr_5.png.part.png",
   };
   const struct {
     int count;

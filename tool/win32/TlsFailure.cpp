@@ -47,8 +47,7 @@ std::wstring CertificateName(PCCERT_CONTEXT certificate, DWORD flags) {
 std::wstring ServerCertificate(HINTERNET request) {
   PCCERT_CONTEXT certificate = nullptr;
   DWORD size = sizeof(certificate);
-  if (!request ||
-      !system32::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
+  if (!request || !system32::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
       !certificate) {
     return L"the server's certificate is not available (error " + std::to_wstring(GetLastError()) + L")";
   }
@@ -78,8 +77,7 @@ void TlsFailureWatch::Attach(HINTERNET request) {
   system32::WinHttpSetStatusCallback(request, &TlsFailureWatch::OnStatus, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
 }
 
-void CALLBACK TlsFailureWatch::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
-                                        DWORD length) {
+void CALLBACK TlsFailureWatch::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD length) {
   if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !context || !information || length < sizeof(DWORD)) return;
   reinterpret_cast<TlsFailureWatch*>(context)->secureFailureFlags_ |= *static_cast<const DWORD*>(information);
 }

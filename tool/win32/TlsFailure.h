@@ -28,7 +28,6 @@ class TlsFailureWatch {
   std::wstring Describe(HINTERNET request, DWORD error) const;
 
  private:
-  static void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID information,
-                                DWORD length);
+  static void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID information, DWORD length);
   DWORD secureFailureFlags_ = 0;
 };
