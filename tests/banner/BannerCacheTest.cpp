@@ -58,6 +58,8 @@ TEST(BannerCache, AFeedOfThousandsUsesTenAndAShorterOneLeavesTheRestStale) {
 }
 
 TEST(BannerCache, StaleFilesAreTheCachesOwnOnly) {
+  // Names the fetch never writes (a leading zero, no number, another case, a number past any
+  // count) are not the cache's and stay.
   const std::vector<std::wstring> folder = {
       L"pr_1.png",          L"pr_2.png",
       L"pr_3.png",          L"pr_11.png",
@@ -72,12 +74,18 @@ TEST(BannerCache, StaleFilesAreTheCachesOwnOnly) {
     int count;
     std::vector<std::wstring> stale;
   } cases[] = {
-      {2, {L"pr_3.png", L"pr_11.png", L"pr_2.png.part", L"pr_0.png", L"pr_99999999999999999999999.png"}},
-      {11, {L"pr_2.png.part", L"pr_0.png", L"pr_99999999999999999999999.png"}},
+      {2, {L"pr_3.png", L"pr_11.png", L"pr_2.png.part", L"pr_0.png"}},
+      {11, {L"pr_2.png.part", L"pr_0.png"}},
       // An empty feed accounts for no picture.
       {0,
-       {L"pr_1.png", L"pr_2.png", L"pr_3.png", L"pr_11.png", L"pr_2.png.part", L"pr_0.png",
-        L"pr_99999999999999999999999.png"}},
+       {
+           L"pr_1.png",
+           L"pr_2.png",
+           L"pr_3.png",
+           L"pr_11.png",
+           L"pr_2.png.part",
+           L"pr_0.png",
+       }},
   };
   for (const auto& c : cases) EXPECT_EQ(StaleBannerFiles(folder, c.count), c.stale) << c.count;
 }
