@@ -49,7 +49,7 @@ std::wstring ServerCertificate(HINTERNET request) {
   DWORD size = sizeof(certificate);
   if (!request || !system32::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
       !certificate) {
-    return L"the server's certificate is not available (error " + std::to_wstring(GetLastError()) + L")";
+    return L"the server's certificate is not available";
   }
   std::wstring text = L"subject \"" + CertificateName(certificate, 0) + L"\", issuer \"" +
                       CertificateName(certificate, CERT_NAME_ISSUER_FLAG) + L"\"";
@@ -92,7 +92,10 @@ std::wstring TlsFailureWatch::Describe(HINTERNET request, DWORD error) const {
     if (!(flags & check.flag)) continue;
     checks += (checks.empty() ? L"" : L", ") + std::wstring(check.words);
   }
-  std::wstring text = flags ? L"certificate refused (" + checks + L"): " + ServerCertificate(request)
-                            : L"secure connection failed: " + ServerCertificate(request);
+  // A failed channel alone says nothing about the certificate (Wine reports an unknown
+  // authority so, without the callback's flags).
+  const bool certificate = (flags & ~WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR) != 0;
+  std::wstring text = (certificate ? L"certificate refused (" : L"secure connection refused (") +
+                      (checks.empty() ? std::wstring(L"no detail") : checks) + L"): " + ServerCertificate(request);
   return text + L"; WinHTTP error " + std::to_wstring(error);
 }

@@ -24,7 +24,9 @@ class TlsFailureWatch {
 
   void Attach(HINTERNET request);
   // The failure `error` of `request` in words, e.g. "certificate refused (from an unknown
-  // authority): subject "localhost", issuer "Some Root CA"; WinHTTP error 12175".
+  // authority): subject "localhost", issuer "Some Root CA"; WinHTTP error 12175", or "secure
+  // connection refused (the secure channel failed): the server's certificate is not available;
+  // WinHTTP error 12157" where the system tells no more.
   std::wstring Describe(HINTERNET request, DWORD error) const;
 
  private:

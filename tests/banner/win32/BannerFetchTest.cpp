@@ -163,7 +163,8 @@ TEST_F(BannerFetchTest, CacheAcrossRuns) {
   }
 
   // Feeds that list nothing usable: nothing downloaded or deleted, the earlier pictures stay
-  // showable; only a successful empty list sets the count (to 0, so the default picture stays).
+  // showable; only a successful empty list sets the count (to 0, so the default picture stays),
+  // and it accounts for no picture, so the cache is emptied.
   const struct {
     const char* name;
     std::string feed;
@@ -181,7 +182,8 @@ TEST_F(BannerFetchTest, CacheAcrossRuns) {
     EXPECT_EQ(fetch.GetBannerCount(), c.count) << c.name;
     EXPECT_EQ(PictureRequests(ports), std::vector<std::string>{}) << c.name;
     BannerShowCheck check;
-    for (int index = 1; index <= 3; ++index) EXPECT_TRUE(check.MayShow(fetch.GetImagePath(index))) << c.name;
+    for (int index = 1; index <= 3; ++index)
+      EXPECT_EQ(check.MayShow(fetch.GetImagePath(index)), c.count != 0) << c.name;
     EXPECT_FALSE(check.MayShow(fetch.GetImagePath(4))) << c.name;
   }
 }
@@ -251,6 +253,7 @@ TEST_F(BannerFetchTest, BadFeedsAndPicturesLeaveNoFile) {
 // A feed of 5,000 entries: the first ten pictures are fetched and cached, nothing else is asked
 // for; a later, shorter feed keeps its pictures without downloading them and removes the others.
 TEST_F(BannerFetchTest, AFeedOfThousandsFetchesTenAndAShorterOneRemovesTheRest) {
+  const Appended log(testsupport::DiagnosticLogPath());
   std::vector<std::pair<std::string, std::string>> entries;
   std::vector<Served> pictures;
   for (int n = 1; n <= 10; ++n) {
@@ -277,7 +280,6 @@ TEST_F(BannerFetchTest, AFeedOfThousandsFetchesTenAndAShorterOneRemovesTheRest) 
   entries.resize(3);
   ServeFeed(Feed(entries));
   {
-    const Appended log(testsupport::DiagnosticLogPath());
     const Appended ports = PortsLog();
     CBannerFetch fetch = MakeFetch();
     Fetch(fetch);

@@ -148,12 +148,15 @@ TEST_F(WinHttpClientTest, RefusedCertificateSendsNothing) {
   EXPECT_NE(client->GetErrorCode(), kHttpError_None);
   EXPECT_EQ(ServedBy(ports, "POST", "/mp/collect?case=refused"), Ports{});
   EXPECT_EQ(received.Text(), "");
-  EXPECT_NE(log.Text().find("[CWinHttp] request refused, url[" + url +
-                            "]: certificate refused (from an unknown "
-                            "authority): subject \"localhost\", issuer \"Nexvale Untrusted Test Root CA\"; WinHTTP "
-                            "error "),
-            std::string::npos)
-      << log.Text();
+  const std::string text = log.Text();
+  const size_t line = text.find("[CWinHttp] request refused, url[" + url + "]: ");
+  ASSERT_NE(line, std::string::npos) << text;
+  const std::string said = text.substr(line, text.find('\n', line) - line);
+  EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
+              said.find("]: secure connection refused (") != std::string::npos)
+      << said;
+  EXPECT_NE(said.find("; WinHTTP error 12"), std::string::npos) << said;
+  EXPECT_TRUE(said.ends_with("; nothing sent.")) << said;
 }
 
 // An answer is read up to the client's limit; a longer one, announced or not, is not read

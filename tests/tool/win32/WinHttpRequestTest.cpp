@@ -68,7 +68,6 @@ TEST_F(WinHttpRequestTest, RefusedCertificateEndsTheRequestWithoutAPlainAttempt)
   const testsupport::UntrustedMakerCertificate untrusted;
   const Appended ports = PortsLog();
   const Appended log(logPath_);
-  testsupport::TempFolder folder(L"refused");
   for (const wchar_t* url :
        {L"https://localhost/index.html?case=refused", L"http://localhost/index.html?case=refused"}) {
     const std::string name = encoding::WideToAnsi(url);
@@ -76,12 +75,16 @@ TEST_F(WinHttpRequestTest, RefusedCertificateEndsTheRequestWithoutAPlainAttempt)
     EXPECT_EQ(GetHttpFileSize(url), 0u) << name;
     CWinHttpRequest request;
     EXPECT_FALSE(request.OpenUrl(url)) << name;
+    // Windows names the refused check and the certificate; Wine reports a failed channel only.
     const std::string text = log.Text();
-    EXPECT_NE(text.find("request refused, url[" + name +
-                        "]: certificate refused (from an unknown authority): "
-                        "subject \"localhost\", issuer \"Nexvale Untrusted Test Root CA\"; WinHTTP error "),
-              std::string::npos)
-        << text;
+    const size_t line = text.find("request refused, url[" + name + "]: ");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::string said = text.substr(line, text.find('\n', line) - line);
+    EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
+                said.find("]: secure connection refused (") != std::string::npos)
+        << said;
+    EXPECT_NE(said.find("; WinHTTP error 12"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("; no plain-HTTP attempt.")) << said;
   }
   EXPECT_EQ(ServedBy(ports, "GET", "/index.html?case=refused"), Ports{});
   EXPECT_EQ(ServedBy(ports, "HEAD", "/index.html?case=refused"), Ports{});
