@@ -483,7 +483,10 @@ TEST_F(WrapperDownload, TheFileNeverGrowsPastTheLargestAllowedNorItsAnnouncedSiz
       {"range total above the largest allowed",
        answer("206 Partial Content\r\nContent-Range: bytes 0-999/5000\r\nContent-Length: 1000", body.substr(0, 1000)),
        "the file is larger than the largest download allowed (5000 bytes announced, at most 4096 allowed)"},
-      {"more body than announced", answer("200 OK\r\nContent-Length: 1000", body.substr(0, 1500)),
+      // The size from Content-Range, no usable Content-Length to end the body by: the stream
+      // hands over all the server sends.
+      {"more body than announced",
+       answer("206 Partial Content\r\nContent-Range: bytes 0-999/1000\r\nContent-Length: many", body.substr(0, 1500)),
        "the server sent more than the size it announced (at least "},
       {"no size announced, more than the largest allowed", answer("200 OK", body),
        "the file is larger than the largest download allowed (at least "},

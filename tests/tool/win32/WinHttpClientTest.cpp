@@ -151,7 +151,7 @@ TEST_F(WinHttpClientTest, RefusedCertificateSendsNothing) {
   const std::string text = log.Text();
   const size_t line = text.find("[CWinHttp] request refused, url[" + url + "]: ");
   ASSERT_NE(line, std::string::npos) << text;
-  const std::string said = text.substr(line, text.find('\n', line) - line);
+  const std::string said = text.substr(line, text.find_first_of("\r\n", line) - line);
   EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
               said.find("]: secure connection refused (") != std::string::npos)
       << said;

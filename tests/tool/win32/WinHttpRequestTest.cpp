@@ -79,7 +79,7 @@ TEST_F(WinHttpRequestTest, RefusedCertificateEndsTheRequestWithoutAPlainAttempt)
     const std::string text = log.Text();
     const size_t line = text.find("request refused, url[" + name + "]: ");
     ASSERT_NE(line, std::string::npos) << text;
-    const std::string said = text.substr(line, text.find('\n', line) - line);
+    const std::string said = text.substr(line, text.find_first_of("\r\n", line) - line);
     EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
                 said.find("]: secure connection refused (") != std::string::npos)
         << said;
