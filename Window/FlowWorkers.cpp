@@ -141,15 +141,17 @@ void StartPreparationEnd(int run, InstallerSource source, std::wstring installer
 }
 
 void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file,
-                      std::span<const std::string_view> pins, std::shared_ptr<FlowInbox> inbox) {
+                      std::span<const std::string_view> pins, std::int64_t largestBytes,
+                      std::shared_ptr<FlowInbox> inbox) {
   if (address.empty() || file.empty()) return;
-  std::thread([run, address, file, pins, inbox = std::move(inbox)] {
+  std::thread([run, address, file, pins, largestBytes, inbox = std::move(inbox)] {
     DownloadRun context{run, file, pins, inbox};
     DownloadParams params;
     params.connections = 16;
     params.user = &context;
     params.url = address;
     params.path = file;
+    params.largest_bytes = largestBytes;
     StartDownload(params, &OnDownloadCallback);
   }).detach();
 }

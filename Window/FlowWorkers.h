@@ -61,10 +61,11 @@ void StartPreparation(int run, setupflow::InstallRequest request, std::wstring i
 // PreparationReady.
 void StartPreparationEnd(int run, InstallerSource source, std::wstring installerFile, std::shared_ptr<FlowInbox> inbox);
 
-// One download run of `address` into `file`: progress and the end (after the installer's
-// signature check against `pins`) are posted with the run's number.
+// One download run of `address` into `file`, of at most `largestBytes`: progress and the end
+// (after the installer's signature check against `pins`) are posted with the run's number.
 void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file,
-                      std::span<const std::string_view> pins, std::shared_ptr<FlowInbox> inbox);
+                      std::span<const std::string_view> pins, std::int64_t largestBytes,
+                      std::shared_ptr<FlowInbox> inbox);
 
 struct InstallerJob {
   HeldFile installer;

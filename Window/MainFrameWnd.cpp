@@ -383,7 +383,7 @@ void CMainFrameWnd::Apply(const Effect& effect) {
       return;
     case EffectKind::kStartDownloadRun:
       StartDownloadRun(effect.value, std::get<setupflow::Address>(effect.data).address, InstallerFile(), signerPins_,
-                       inbox_);
+                       largestInstallerBytes_, inbox_);
       return;
     case EffectKind::kCancelDownload:
       CancelDownload();

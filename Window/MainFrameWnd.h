@@ -45,6 +45,8 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   void SetProductApiHost(std::wstring host) { productApiHost_ = std::move(host); }
   // The keys the downloaded installer must be signed with; set before Create.
   void SetInstallerSignerPins(std::span<const std::string_view> pins) { signerPins_ = pins; }
+  // The largest installer the download may bring; set before Create.
+  void SetLargestInstallerBytes(std::int64_t bytes) { largestInstallerBytes_ = bytes; }
   // Hands the analytics sender its collection address and the product's analytics title.
   void InitAnalytics();
   // The title of the window and of every message box, and what a second instance looks for.
@@ -116,6 +118,7 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   std::wstring productApiHost_;
   std::unique_ptr<BannerRotation> banners_;
   std::span<const std::string_view> signerPins_;
+  std::int64_t largestInstallerBytes_ = 0;
   setupflow::InstallFlow flow_{90};
   std::shared_ptr<FlowInbox> inbox_;
   // Set when the setup is ending: the installer thread reports and posts nothing more.

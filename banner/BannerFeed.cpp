@@ -23,6 +23,7 @@ bool ImageConfigInfoJSONStruct::FromJson(const rapidjson::Value& value) {
   const auto list = value.FindMember("list");
   if (list == value.MemberEnd() || !list->value.IsArray()) return false;
   for (const rapidjson::Value& element : list->value.GetArray()) {
+    if (images_.size() >= kMaxBannerEntries) break;
     // Every element counts, whatever it holds: the image numbers follow the list's order.
     ImageInfo image;
     ImageInfoJSONStruct(image).FromJson(element);

@@ -8,6 +8,10 @@
 
 #include "common/JSONStruct.h"
 
+// The setup shows at most this many banners; later entries of a feed are never used, so a feed
+// of thousands of entries fetches and caches no more than these.
+inline constexpr size_t kMaxBannerEntries = 10;
+
 // One listed image: both texts as the feed's JSON carries them (UTF-8); empty when the element
 // lacks the member or it is not a string.
 struct ImageInfo {
@@ -31,7 +35,8 @@ class ImageInfoJSONStruct : public IJSONStruct {
   ImageInfo& image_;
 };
 
-// Appends one image record per element of the feed's "data" object's "list" array.
+// Appends one image record per element of the feed's "data" object's "list" array, up to
+// kMaxBannerEntries records in all.
 class ImageConfigInfoJSONStruct : public IJSONStruct {
  public:
   explicit ImageConfigInfoJSONStruct(std::vector<ImageInfo>& images)
@@ -49,7 +54,7 @@ class ImageConfigInfoJSONStruct : public IJSONStruct {
 
 // Parses a feed answer. False when `text` is not JSON; otherwise true with `code` from an integer
 // "code" (left at -1 when missing or of another type), `message` from a string "message" and
-// the listed images appended to `images`. A root that is not an object gives code -1 and no
+// the first kMaxBannerEntries listed images appended to `images`. A root that is not an object gives code -1 and no
 // images. The parse keeps its state on the heap, so any depth of nesting is refused or accepted
 // without growing the thread's stack.
 bool ParseBannerFeed(std::string_view text, int& code, std::string& message, std::vector<ImageInfo>& images);

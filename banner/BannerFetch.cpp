@@ -37,7 +37,9 @@ void CBannerFetch::RunFetch() {
     LOG_INFOW(L"banner feed %s answered code %d, no image fetched.", feedUrl_.c_str(), code);
   } else {
     count_.store(static_cast<int>(images.size()));
-    for (size_t i = 0; i < images.size(); ++i) FetchImage(static_cast<int>(i + 1), images[i]);
+    BannerCacheBudget budget;
+    for (size_t i = 0; i < images.size(); ++i) FetchImage(static_cast<int>(i + 1), images[i], budget);
+    RemoveStaleFiles(static_cast<int>(images.size()));
   }
   ready_.exchange(true);
   LOG_INFOW(L"get image finished.");
@@ -56,11 +58,37 @@ void CBannerFetch::Refuse(const std::wstring& url, const std::wstring& path, con
   LOG_INFOW(L"image refused, url[%s], filePath[%s]: %s.", url.c_str(), path.c_str(), reason.c_str());
 }
 
-void CBannerFetch::FetchImage(int index, const ImageInfo& image) {
-  const std::wstring path = GetImagePath(index);
-  if (!image.md5.empty() && KeepsCachedImage(path, image.md5)) return;
+bool CBannerFetch::FitsBudget(const std::wstring& path, BannerCacheBudget& budget) const {
+  const std::optional<uint64_t> size = bannerplatform::FileSize(path);
+  return size && budget.Admit(*size);
+}
 
+void CBannerFetch::RemoveStaleFiles(int count) const {
+  for (const std::wstring& name : StaleBannerFiles(bannerplatform::ListFiles(imageFolder_), count)) {
+    if (bannerplatform::RemoveFile(imageFolder_ + name)) {
+      LOG_INFOW(L"banner cache: %s removed, the feed lists %d pictures.", name.c_str(), count);
+    }
+  }
+}
+
+void CBannerFetch::FetchImage(int index, const ImageInfo& image, BannerCacheBudget& budget) {
+  const std::wstring path = GetImagePath(index);
   const std::wstring url = encoding::AnsiToWide(image.url);
+  const std::wstring overBudget =
+      L"the banner cache would pass its budget of " + std::to_wstring(kBannerCacheBudget) + L" bytes";
+  if (!IsBannerAddressAllowed(image.url)) {
+    // Nothing of this entry is shown: a picture cached for it earlier goes too.
+    bannerplatform::RemoveFile(path);
+    Refuse(url, path, L"not an https address");
+    return;
+  }
+  if (!image.md5.empty() && KeepsCachedImage(path, image.md5)) {
+    if (FitsBudget(path, budget)) return;
+    bannerplatform::RemoveFile(path);
+    Refuse(url, path, overBudget);
+    return;
+  }
+
   // A cached file the feed no longer confirms goes first, so no stale picture outlives a failed
   // download.
   if (!bannerplatform::RemoveFile(path)) {
@@ -83,8 +111,13 @@ void CBannerFetch::FetchImage(int index, const ImageInfo& image) {
   if (digest.empty() || !asciitext::EqualsIgnoringCase(digest, image.md5)) {
     reason = L"MD5 " + encoding::AnsiToWide(digest) + L", the feed gives " + encoding::AnsiToWide(image.md5);
   } else if (IsAcceptableBannerFile(part, reason)) {
-    if (bannerplatform::RenameOver(part, path)) return;
-    reason = L"the verified download could not be renamed";
+    if (!FitsBudget(part, budget)) {
+      reason = overBudget;
+    } else if (bannerplatform::RenameOver(part, path)) {
+      return;
+    } else {
+      reason = L"the verified download could not be renamed";
+    }
   }
   bannerplatform::RemoveFile(part);
   Refuse(url, path, reason);

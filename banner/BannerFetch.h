@@ -1,11 +1,12 @@
 #pragma once
 // The banner fetch: the body of the worker thread the Install click starts. It reads the banner
 // feed, keeps every cached picture whose MD5 digest the feed confirms and downloads the others,
-// then says it is done. Only verified pictures ever carry a cache name: a download goes to
-// "pr_N.png.part" and is renamed over "pr_N.png" only when its digest is the feed's and it is a
-// picture the banner can draw; anything else is deleted with one log line naming the address
-// and the reason. So a failed or bad download leaves the default picture (or earlier verified
-// ones) on show, never a blank banner.
+// then says it is done. The cache stays bounded (BannerCache.h): only the feed's first entries,
+// only https addresses, pictures in feed order while they fit the byte budget, and after a
+// successful feed no file of a picture it does not list. Only verified pictures ever carry a cache name: a download
+// goes to "pr_N.png.part" and is renamed over "pr_N.png" only when its digest is the feed's and it is a picture the
+// banner can draw; anything else is deleted with one log line naming the address and the reason. So a failed or bad
+// download leaves the default picture (or earlier verified ones) on show, never a blank banner.
 //
 // Threads: BeginFetch runs on the user-interface thread, RunFetch on the worker; the count and
 // the ready flag are read from any thread.
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <string>
 
+#include "banner/BannerCache.h"
 #include "banner/BannerFeed.h"
 
 class CBannerFetch {
@@ -34,7 +36,10 @@ class CBannerFetch {
   std::wstring GetImagePath(int index) const;
 
  private:
-  void FetchImage(int index, const ImageInfo& image);
+  void FetchImage(int index, const ImageInfo& image, BannerCacheBudget& budget);
+  // True when the file `path` fits what is left of `budget` (and counts it).
+  bool FitsBudget(const std::wstring& path, BannerCacheBudget& budget) const;
+  void RemoveStaleFiles(int count) const;
   bool KeepsCachedImage(const std::wstring& path, const std::string& digest) const;
   void Refuse(const std::wstring& url, const std::wstring& path, const std::wstring& reason) const;
 

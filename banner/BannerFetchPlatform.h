@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace bannerplatform {
 
@@ -18,6 +20,11 @@ std::string FileMd5(const std::wstring& path);
 bool CanOpenForReading(const std::wstring& path);
 // True when the file is gone afterwards (also when there was none).
 bool RemoveFile(const std::wstring& path);
+// The size of a file; nothing (and a log line) when it cannot be read.
+std::optional<uint64_t> FileSize(const std::wstring& path);
+// The names of the files in `folder` (ending in the separator); empty (and a log line) when it
+// cannot be listed.
+std::vector<std::wstring> ListFiles(const std::wstring& folder);
 // Renames `from` over `to` in one step: a reader sees the old file or the new, never a mix.
 bool RenameOver(const std::wstring& from, const std::wstring& to);
 

@@ -254,7 +254,8 @@ class Service {
     return *service;
   }
 
-  TaskHandle Add(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds) {
+  TaskHandle Add(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds,
+                 std::int64_t largestBytes) {
     const std::string key = UrlKey(url);
     TaskHandle handle = nullptr;
     {
@@ -271,6 +272,7 @@ class Service {
     // The body becomes a program run with administrator rights: the server must prove who it is.
     settings.verify_certificate = true;
     settings.use_stored_url = false;
+    settings.largest_file = largestBytes;
     settings.proxy = proxy_;
     settings.temp_file = path + L".tmp";
     settings.state_file = path + L".cfg";
@@ -321,8 +323,8 @@ class Service {
 }  // namespace
 
 TaskHandle DownloadService::AddTask(const std::string& url, const std::wstring& path, int connections,
-                                    int timeoutSeconds) {
-  return Service::Get().Add(url, path, connections, timeoutSeconds);
+                                    int timeoutSeconds, std::int64_t largestBytes) {
+  return Service::Get().Add(url, path, connections, timeoutSeconds, largestBytes);
 }
 
 TaskHandle DownloadService::FindTask(const std::string& url) {

@@ -54,8 +54,10 @@ std::string UrlKey(std::string_view url);
 
 class DownloadService {
  public:
-  // Adding a URL that already has a task returns that task's handle and changes nothing.
-  static TaskHandle AddTask(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds);
+  // Adding a URL that already has a task returns that task's handle and changes nothing. The
+  // task's file may not grow past `largestBytes`, nor past the size its server announces.
+  static TaskHandle AddTask(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds,
+                            std::int64_t largestBytes);
   // The task added for `url`; null when there is none.
   static TaskHandle FindTask(const std::string& url);
   // False when the task does not exist or a run of it is still going (TaskStatus::running).

@@ -56,8 +56,8 @@ int CNexvaleDownload::Download() {
   const auto started = std::chrono::steady_clock::now();
   Report(kDownload_Started, 0, 0);
 
-  const TaskHandle handle =
-      DownloadService::AddTask(TaskUrl(params_.url), params_.path, params_.connections, params_.timeout_seconds);
+  const TaskHandle handle = DownloadService::AddTask(TaskUrl(params_.url), params_.path, params_.connections,
+                                                     params_.timeout_seconds, params_.largest_bytes);
   cancelled_ = nullptr;
   active_ = handle;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "download/DownloadService.h"
+#include "download/http/state_file.h"
 
 struct DownloadParams {
   int connections = 16;
@@ -14,6 +15,9 @@ struct DownloadParams {
   std::wstring path;  // target file; the body is written to path + ".tmp" beside path + ".cfg"
   // A connection silent for longer than this is opened again.
   int timeout_seconds = 20;
+  // The file may not grow past this, nor past the size its server announces; the setup sets
+  // the deployment's largest installer.
+  std::int64_t largest_bytes = httpdl::kMaxFileSize;
 };
 
 // Callback kinds: at the start, after each poll that finds the transfer running (value =

@@ -48,7 +48,8 @@ class IHttpBase {
 
 class IWinHttp : public IHttpBase {
  public:
-  // Returns the answer body; empty on failure, on a 404 answer or when the body broke off.
+  // Returns the answer body; empty on failure, on a 404 answer, when the body broke off or when it
+  // is longer than the client reads (CWinHttp::kAnswerLimit).
   // `headers` is extra header text ("Name: value", lines separated by "\r\n"), may be empty.
   virtual std::string PerformRequest(const std::wstring& url, bool isPost, const std::string& body,
                                      const std::wstring& headers) = 0;

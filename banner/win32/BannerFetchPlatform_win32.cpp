@@ -34,6 +34,30 @@ bool RemoveFile(const std::wstring& path) {
   return false;
 }
 
+std::optional<uint64_t> FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    LOG_INFOW(L"could not read the size of %s: error %u.", path.c_str(), static_cast<unsigned>(GetLastError()));
+    return std::nullopt;
+  }
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::vector<std::wstring> ListFiles(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    LOG_INFOW(L"could not list %s: error %u.", folder.c_str(), static_cast<unsigned>(GetLastError()));
+    return names;
+  }
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 bool RenameOver(const std::wstring& from, const std::wstring& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   LOG_INFOW(L"could not rename %s to %s: error %u.", from.c_str(), to.c_str(), static_cast<unsigned>(GetLastError()));

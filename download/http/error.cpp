@@ -24,6 +24,10 @@ std::string error_category_impl::message(int code) const {
       return "Body longer than its Content-Range";
     case 16:
       return "File size unknown";
+    case 17:
+      return "File larger than allowed";
+    case 18:
+      return "Body longer than its announced size";
     case 100:
       return "Continue";
     case 101:

@@ -18,6 +18,8 @@ enum http_errors {
   invalid_content_range = 14,  // a Content-Range that is malformed, contradicts itself or the request
   body_beyond_range = 15,      // more body than the Content-Range announces
   size_unknown = 16,           // the answer ended without a size to judge it complete by
+  size_over_limit = 17,        // the file is, or grows, larger than the download may be
+  body_beyond_size = 18,       // more body than the answer's announced size
 };
 }  // namespace errors
 

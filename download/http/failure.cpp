@@ -68,6 +68,12 @@ std::string network_words(const download_failure& failure) {
   if (ec == errors::size_out_of_bounds) {
     return with_detail("the server announced a size beyond what any download can have", failure.detail);
   }
+  if (ec == errors::size_over_limit) {
+    return with_detail("the file is larger than the largest download allowed", failure.detail);
+  }
+  if (ec == errors::body_beyond_size) {
+    return with_detail("the server sent more than the size it announced", failure.detail);
+  }
   if (ec == errors::size_unknown) return "the server did not say how large the file is, so it cannot be checked";
   if (ec.category() == http_category())
     return with_detail("malformed answer from the server: " + ec.message(), failure.detail);

@@ -115,6 +115,11 @@ probe_verdict multi_download::adopt_probe_answer(const http_stream& probe) {
     fail_start(
         {failure_stage::probe, verdict.error, 0, final_url_.to_string(), answer_summary(probe.response_options())});
   }
+  if (verdict.file_size > settings_.largest_file) {
+    fail_start({failure_stage::probe, errors::size_over_limit, 0, final_url_.to_string(),
+                std::to_string(verdict.file_size) + " bytes announced, at most " +
+                    std::to_string(settings_.largest_file) + " allowed"});
+  }
   multi_connection_ = verdict.multi_connection;
   keep_alive_ = multi_connection_ && verdict.keep_alive;
   if (verdict.file_size >= 0) {
@@ -309,7 +314,7 @@ void multi_download::async_read(std::size_t index, const record_ptr& record) {
 
 // The bytes of a read that belong where this record writes: in ranges, no further than the
 // range asked for (the rest is another connection's) and than the range the answer announced;
-// alone, no further than the file's end.
+// alone, no further than the file's end, or the largest file allowed while the size is unknown.
 std::size_t multi_download::usable_bytes(const http_stream_object& record, std::size_t bytes) const {
   const std::int64_t offset = record.request_range.left + record.bytes_in_range;
   std::int64_t room = static_cast<std::int64_t>(bytes);
@@ -317,6 +322,8 @@ std::size_t multi_download::usable_bytes(const http_stream_object& record, std::
     room = std::min(record.request_range.right, record.answered_last) - offset + 1;
   } else if (file_size_ >= 0) {
     room = file_size_ - offset;
+  } else {
+    room = settings_.largest_file - offset;
   }
   return static_cast<std::size_t>(std::clamp<std::int64_t>(room, 0, static_cast<std::int64_t>(bytes)));
 }
@@ -329,6 +336,12 @@ void multi_download::on_data(std::size_t index, const record_ptr& record, const 
   const std::int64_t offset = record->request_range.left + record->bytes_in_range;
   // Only bytes on disk count: anything else is fetched again from the first missing byte.
   const std::size_t usable = !storage_ || (ec && ec != asio::error::eof) ? 0 : usable_bytes(*record, bytes);
+  if (!multi_connection_ && storage_ && usable < bytes && (!ec || ec == asio::error::eof)) {
+    // The one connection carries the whole file: bytes beyond its announced size, or beyond the
+    // largest file allowed when none was announced, mean the answer is not the file it claims.
+    fail_download(oversized_body(offset + static_cast<std::int64_t>(bytes)));
+    return;
+  }
   if (usable > 0) {
     if (storage_->write(record->buffer.data(), offset, usable) != usable) {
       fail_download({failure_stage::write, storage_->write_error(), 0, final_url_.to_string(), {}});
@@ -383,6 +396,16 @@ void multi_download::on_data(std::size_t index, const record_ptr& record, const 
   }
   record->last_request_time = now();
   async_read(index, record);
+}
+
+download_failure multi_download::oversized_body(std::int64_t received) const {
+  if (file_size_ >= 0) {
+    return {failure_stage::transfer, errors::body_beyond_size, 0, final_url_.to_string(),
+            "at least " + std::to_string(received) + " bytes for " + std::to_string(file_size_) + " announced"};
+  }
+  return {failure_stage::transfer, errors::size_over_limit, 0, final_url_.to_string(),
+          "at least " + std::to_string(received) + " bytes without an announced size, at most " +
+              std::to_string(settings_.largest_file) + " allowed"};
 }
 
 void multi_download::request_next_range(std::size_t index, const record_ptr& record) {

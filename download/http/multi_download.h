@@ -44,6 +44,9 @@ struct download_settings {
   httpdl::header_options header_options;                                // copied into every request
   proxy_config proxy;
   std::string ca_file;  // further trusted roots (PEM) for every connection; empty: none
+  // The largest file this download may become: a larger announced size fails the start, and a
+  // body of unknown size that grows past it fails the transfer.
+  std::int64_t largest_file = kMaxFileSize;
 };
 
 // Bytes of the current second and the smoothed speed; read by other threads.
@@ -130,6 +133,8 @@ class multi_download {
   void async_read(std::size_t index, const record_ptr& record);
   void on_data(std::size_t index, const record_ptr& record, const error_code& ec, std::size_t bytes);
   std::size_t usable_bytes(const http_stream_object& record, std::size_t bytes) const;
+  // Why a body that runs past the bytes it may have, `received` in all, fails the download.
+  download_failure oversized_body(std::int64_t received) const;
   void on_opened(std::size_t index, const record_ptr& record, const error_code& ec);
   void on_range_answer(std::size_t index, const record_ptr& record, const error_code& ec);
   void request_next_range(std::size_t index, const record_ptr& record);

@@ -16,6 +16,7 @@ NEXVALE_SYSTEM_FUNCTION(L"crypt32.dll", CertEnumCertificatesInStore, nullptr)
 NEXVALE_SYSTEM_FUNCTION(L"crypt32.dll", CertCloseStore, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"crypt32.dll", CertGetCertificateChain, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"crypt32.dll", CertFreeCertificateChain, 0)
+NEXVALE_SYSTEM_FUNCTION(L"crypt32.dll", CertFreeCertificateContext, FALSE)
 // An empty name (one character, its terminator) is what the function returns when it fails.
 NEXVALE_SYSTEM_FUNCTION(L"crypt32.dll", CertGetNameStringW, 1)
 }  // namespace system32

@@ -11,6 +11,10 @@ NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpConnect, nullptr)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpOpenRequest, nullptr)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpCloseHandle, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpSetOption, FALSE)
+NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpQueryOption, FALSE)
+// Its own failure value (-1 as a pointer) is no constant expression; the setup never reads the
+// result, the previous callback.
+NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpSetStatusCallback, nullptr)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpSetTimeouts, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpAddRequestHeaders, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpSendRequest, FALSE)

@@ -22,6 +22,7 @@
 namespace {
 
 using httpdl::DownloadService;
+using httpdl::kMaxFileSize;
 using httpdl::TaskStatus;
 using testsupport::PathExists;
 using testsupport::ReadFileBytes;
@@ -318,7 +319,7 @@ TEST_F(WrapperDownload, CancelledTransferReturnsMinusFiveAndResumesLater) {
 
 // Starts the task of `name` directly and waits until its transfer runs with some bytes in.
 httpdl::TaskHandle StartTransfer(const std::string& url, const std::wstring& target) {
-  const auto task = DownloadService::AddTask(url, target, 2, 20);
+  const auto task = DownloadService::AddTask(url, target, 2, 20, kMaxFileSize);
   EXPECT_TRUE(DownloadService::StartTask(task));
   TaskStatus status;
   for (int i = 0; i < 200; ++i) {
@@ -461,6 +462,59 @@ TEST_F(WrapperDownload, EveryFailureEndsMinusFourAndTheLogNamesItsCause) {
   }
 }
 
+// The file never grows past the largest installer the setup allows, nor past the size its
+// server announced: either is a failed download whose cause the log names, and the body on disk
+// stays within the bound. Exactly the announced size, within the bound, completes.
+TEST_F(WrapperDownload, TheFileNeverGrowsPastTheLargestAllowedNorItsAnnouncedSize) {
+  constexpr std::int64_t kLargest = 4096;
+  const std::string body = testsupport::PatternBytes(6000);
+  auto answer = [](const std::string& head, const std::string& bytes) {
+    return "HTTP/1.1 " + head + "\r\nConnection: close\r\n\r\n" + bytes;
+  };
+  const struct {
+    const char* what;
+    std::string response;
+    std::string cause;  // how the cause begins; empty: the download completes
+  } cases[] = {
+      {"announced size within the bound, sent exactly", answer("200 OK\r\nContent-Length: 4096", body.substr(0, 4096)),
+       ""},
+      {"announced size above the largest allowed", answer("200 OK\r\nContent-Length: 4097", body.substr(0, 4097)),
+       "the file is larger than the largest download allowed (4097 bytes announced, at most 4096 allowed)"},
+      {"range total above the largest allowed",
+       answer("206 Partial Content\r\nContent-Range: bytes 0-999/5000\r\nContent-Length: 1000", body.substr(0, 1000)),
+       "the file is larger than the largest download allowed (5000 bytes announced, at most 4096 allowed)"},
+      // The size from Content-Range, no usable Content-Length to end the body by: the stream
+      // hands over all the server sends.
+      {"more body than announced",
+       answer("206 Partial Content\r\nContent-Range: bytes 0-999/1000\r\nContent-Length: many", body.substr(0, 1500)),
+       "the server sent more than the size it announced (at least "},
+      {"no size announced, more than the largest allowed", answer("200 OK", body),
+       "the file is larger than the largest download allowed (at least "},
+  };
+  params_.largest_bytes = kLargest;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    target_ = folder_.path() + std::to_wstring(i) + L"-bounded.exe";
+    const std::string url = testsupport::ScriptedUrl(c.response);
+    const std::wstring wide = encoding::AnsiToWide(url);
+    if (c.cause.empty()) {
+      EXPECT_EQ(Download(wide, 5, 1), kDownloadResult_Complete);
+      EXPECT_EQ(ReadFileBytes(target_), body.substr(0, 4096));
+      continue;
+    }
+    EXPECT_EQ(Download(wide, 5, 1), kDownloadResult_Failed);
+    EXPECT_FALSE(PathExists(target_));
+    if (PathExists(target_ + L".tmp")) {
+      EXPECT_LE(ReadFileBytes(target_ + L".tmp").size(), static_cast<std::size_t>(kLargest));
+    }
+    TaskStatus status;
+    ASSERT_TRUE(QueryDownloadOf(wide, status));
+    EXPECT_EQ(status.failure.cause.substr(0, c.cause.size()), c.cause) << status.failure.cause;
+    EXPECT_NE(Log().find("download of " + url + " failed: " + c.cause), std::string::npos) << Log();
+  }
+}
+
 // Sizes no download can have, and ranges that end at or past their own total, fail the start
 // with the cause named instead of ending as a finished file of the announced size.
 TEST_F(WrapperDownload, AnnouncedTotalsBeyondTheBoundOrBelowTheRangeFail) {
@@ -483,7 +537,7 @@ TEST_F(WrapperDownload, AnnouncedTotalsBeyondTheBoundOrBelowTheRangeFail) {
         testsupport::ScriptedUrl("HTTP/1.1 206 Partial Content\r\nContent-Range: " + range +
                                  "\r\nContent-Length: 1024\r\n\r\n" + testsupport::PatternBytes(1024));
     const std::wstring target = folder_.path() + encoding::AnsiToWide(c.total) + L".exe";
-    const auto task = DownloadService::AddTask(url, target, 16, 1);
+    const auto task = DownloadService::AddTask(url, target, 16, 1, kMaxFileSize);
     ASSERT_TRUE(DownloadService::StartTask(task));
     TaskStatus status;
     for (int i = 0; i < 200 && DownloadService::QueryTask(task, status) && status.state == httpdl::kTask_Pending; ++i) {
@@ -524,9 +578,9 @@ TEST_F(WrapperDownload, AnnouncedTotalsBeyondTheBoundOrBelowTheRangeFail) {
 TEST_F(WrapperDownload, SameAddressTwiceIsOneTaskThatRunsOnce) {
   const std::string name = Serve("slow", 2 * 1024 * 1024);
   const std::string url = "https://127.0.0.1/" + name;
-  const auto first = DownloadService::AddTask(url, target_, 4, 20);
-  EXPECT_EQ(DownloadService::AddTask(url, folder_.path() + L"other.exe", 8, 5), first);
-  EXPECT_NE(DownloadService::AddTask(url + "?", target_, 4, 20), first);
+  const auto first = DownloadService::AddTask(url, target_, 4, 20, kMaxFileSize);
+  EXPECT_EQ(DownloadService::AddTask(url, folder_.path() + L"other.exe", 8, 5, kMaxFileSize), first);
+  EXPECT_NE(DownloadService::AddTask(url + "?", target_, 4, 20, kMaxFileSize), first);
   ASSERT_TRUE(DownloadService::StartTask(first));
   EXPECT_FALSE(DownloadService::StartTask(first));
   TaskStatus status;

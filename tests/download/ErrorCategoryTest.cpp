@@ -17,6 +17,8 @@ TEST(HttpErrorCategory, NamesEveryCode) {
                                                {14, "Invalid or unexpected Content-Range"},
                                                {15, "Body longer than its Content-Range"},
                                                {16, "File size unknown"},
+                                               {17, "File larger than allowed"},
+                                               {18, "Body longer than its announced size"},
                                                {100, "Continue"},
                                                {101, "Switching protocols"},
                                                {200, "OK"},

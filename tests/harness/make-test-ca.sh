@@ -3,6 +3,10 @@
 #   $1/root.pem, $1/root.key    the root the tests trust
 #   $1/server.pem, $1/server.key for nginx: localhost and 127.0.0.1
 #   $1/self-signed.pem, .key     a certificate for the same names that no root vouches for
+#   $1/server-identity.pem       server.pem and server.key in one file, the identity nginx shows
+#                                on 127.0.0.1:443 (tests may swap it, see nginx.conf.in)
+#   $1/untrusted-identity.pem    the same for a certificate of the same names from an authority
+#                                no one trusts
 # and the code-signing certificates the installer check is tested with:
 #   $1/codesign.pem              the committed test key (signing/test-signing.key), the one the
 #                                local deployment pins, for code signing
@@ -42,9 +46,15 @@ openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 30 -subj "/CN=Nexvale Un
   -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
   -keyout untrusted-root.key -out untrusted-root.pem 2>/dev/null
 openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out codesign-unpinned.key 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -sha256 -subj "/CN=localhost" -keyout untrusted-server.key \
+  -out untrusted-server.csr 2>/dev/null
+openssl x509 -req -in untrusted-server.csr -CA untrusted-root.pem -CAkey untrusted-root.key -CAcreateserial -days 30 \
+  -sha256 -extfile server.ext -out untrusted-server.pem 2>/dev/null
+cat server.pem server.key > server-identity.pem
+cat untrusted-server.pem untrusted-server.key > untrusted-identity.pem
 test_key=$here/signing/test-signing.key
 issue_code_signing codesign "$test_key" root codeSigning
 issue_code_signing codesign-unpinned codesign-unpinned.key root codeSigning
 issue_code_signing codesign-no-usage "$test_key" root serverAuth
 issue_code_signing codesign-untrusted "$test_key" untrusted-root codeSigning
-rm -f server.csr server.ext root.srl untrusted-root.srl
+rm -f server.csr server.ext untrusted-server.csr root.srl untrusted-root.srl

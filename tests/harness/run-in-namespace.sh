@@ -15,10 +15,14 @@
 # NEXVALE_TEST_SELF_SIGNED (the certificate nginx shows on 127.0.0.1:4443, PEM),
 # NEXVALE_TEST_FAULT_PORT (the scripted server tests/harness/fault_server.py on 127.0.0.1),
 # NEXVALE_TEST_DRIVES (where tests/harness/wine-drive.sh mounts the drives it maps),
+# NEXVALE_TEST_MAKER_IDENTITY (the certificate and key nginx shows on 127.0.0.1:443, a copy of
+# NEXVALE_TEST_TRUSTED_IDENTITY; a test may replace it by NEXVALE_TEST_UNTRUSTED_IDENTITY, a
+# certificate for the same names from an authority no one trusts, and must put it back),
 # NEXVALE_TEST_NGINX_PORTS_LOG (nginx's log of the address:port, method, URI, status and body
 # bytes sent of each request), NEXVALE_TEST_COLLECTOR_RECORD (the requests the analytics collector stand-in behind
 # nginx's https://localhost/mp/ received, one JSON line each), and
-# the Windows paths NEXVALE_TEST_WWW_WIN, NEXVALE_TEST_CA_WIN and NEXVALE_TEST_SELF_SIGNED_WIN.
+# the Windows paths NEXVALE_TEST_WWW_WIN, NEXVALE_TEST_CA_WIN, NEXVALE_TEST_SELF_SIGNED_WIN and
+# the _WIN forms of the three identities.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -168,6 +172,13 @@ command -v osslsigncode >/dev/null || fail "osslsigncode is missing (scripts/set
 python3 "$here/sign_installer.py" "$run/ca" "$here/signing/test-signing.key" "$standin" "$NEXVALE_TEST_WWW" \
   || fail "cannot sign the stand-in installer"
 export NEXVALE_TEST_NGINX_PORTS_LOG=$run/nginx-ports.log
+cp "$run/ca/server-identity.pem" "$run/maker-identity.pem"
+export NEXVALE_TEST_MAKER_IDENTITY=$run/maker-identity.pem NEXVALE_TEST_TRUSTED_IDENTITY=$run/ca/server-identity.pem \
+  NEXVALE_TEST_UNTRUSTED_IDENTITY=$run/ca/untrusted-identity.pem
+for identity in MAKER TRUSTED UNTRUSTED; do
+  variable=NEXVALE_TEST_${identity}_IDENTITY
+  export "${variable}_WIN=$("$NEXVALE_WINE" winepath -w "${!variable}" 2>/dev/null)"
+done
 collector_port=8082
 export NEXVALE_TEST_FAULT_PORT=8081
 sed -e "s|@RUN@|$run|g" -e "s|@WWW@|$NEXVALE_TEST_WWW|g" -e "s|@CA@|$run/ca|g" -e "s|@COLLECTOR_PORT@|$collector_port|g" \

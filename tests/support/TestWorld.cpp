@@ -55,6 +55,26 @@ void ServeFile(const std::string& name, const std::string& content) {
   std::filesystem::rename(temporary, target);
 }
 
+namespace {
+
+// Replaces nginx's identity file in one rename, so a handshake reads the old file or the new.
+void ShowIdentity(const char* variable) {
+  const std::filesystem::path target = WorldPath("NEXVALE_TEST_MAKER_IDENTITY");
+  std::ifstream source(std::filesystem::path(WorldPath(variable)), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << source.rdbuf();
+  ASSERT_FALSE(bytes.str().empty()) << variable << " names no identity: run the test through the harness";
+  const std::filesystem::path temporary = target.string() + ".part";
+  std::ofstream(temporary, std::ios::binary) << bytes.str();
+  std::filesystem::rename(temporary, target);
+}
+
+}  // namespace
+
+UntrustedMakerCertificate::UntrustedMakerCertificate() { ShowIdentity("NEXVALE_TEST_UNTRUSTED_IDENTITY"); }
+
+UntrustedMakerCertificate::~UntrustedMakerCertificate() { ShowIdentity("NEXVALE_TEST_TRUSTED_IDENTITY"); }
+
 std::string PatternBytes(std::size_t size) {
   std::string out(size, '\0');
   for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);

@@ -25,6 +25,18 @@ void ServeFile(const std::string& name, const std::string& content);
 // Deterministic bytes of a given length that differ from one offset to the next.
 std::string PatternBytes(std::size_t size);
 
+// While it lives, nginx's TLS service on 127.0.0.1:443 (the maker's host "localhost" of the local
+// deployment, and every https address of the world on the default port) shows a certificate for
+// its names from an authority no one trusts; the test root's certificate comes back when it
+// ends. Tests that make one hold the site's lock (RESOURCE_LOCK maker_site).
+class UntrustedMakerCertificate {
+ public:
+  UntrustedMakerCertificate();
+  ~UntrustedMakerCertificate();
+  UntrustedMakerCertificate(const UntrustedMakerCertificate&) = delete;
+  UntrustedMakerCertificate& operator=(const UntrustedMakerCertificate&) = delete;
+};
+
 // The fault server answers with exactly `response`, then does `action` (close, keep, reset, stall).
 std::string ScriptedUrl(const std::string& response, const std::string& action = "close");
 std::string FaultServerUrl(const std::string& pathAndQuery);

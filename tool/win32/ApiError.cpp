@@ -17,8 +17,9 @@ void ShowApiError(const char* apiName, uint32_t errorCode, HMODULE module, const
   }
 }
 
-void ShowLastWinHttpError(const char* apiName, const char* context) {
+DWORD ShowLastWinHttpError(const char* apiName, const char* context) {
   const DWORD error = GetLastError();
   // WinINet is linked in for the connection-state query, so it is loaded already.
   ShowApiError(apiName, error, GetModuleHandleW(L"wininet.dll"), context);
+  return error;
 }

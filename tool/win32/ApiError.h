@@ -11,5 +11,5 @@
 // text for gives an empty text.
 void ShowApiError(const char* apiName, uint32_t errorCode, HMODULE module, const char* context);
 
-// ShowApiError for the calling thread's last error, explained by "wininet.dll".
-void ShowLastWinHttpError(const char* apiName, const char* context);
+// ShowApiError for the calling thread's last error, explained by "wininet.dll"; returns that error.
+DWORD ShowLastWinHttpError(const char* apiName, const char* context);

@@ -1,6 +1,7 @@
 #include "tool/win32/BaseRequest.h"
 
 #include "log/Logger.h"
+#include "tool/PlainHttpFallback.h"
 #include "tool/UrlSplit.h"
 #include "tool/win32/ApiError.h"
 #include "tool/win32/ConnectionState.h"
@@ -22,6 +23,16 @@ bool CBaseRequest::OpenUrl(const std::wstring& url) {
   std::wstring path;
   if (!SplitUrl(url, host, path)) return false;
   if (Connect(host, path, true)) return true;
+  const TlsAttemptFailure failure = ClassifyTlsFailure(lastError_);
+  if (!MayFallBackToPlainHttp(url, failure)) {
+    const std::wstring cause = failure == TlsAttemptFailure::kNoTlsService
+                                   ? L"no TLS service answered on port 443 (WinHTTP error " +
+                                         std::to_wstring(lastError_) + L") and the address asks for https"
+                                   : DescribeFailure();
+    LOG_INFOW(L"request refused, url[%s]: %s; no plain-HTTP attempt.", url.c_str(), cause.c_str());
+    Close();
+    return false;
+  }
   // The TLS attempt's handles go before the plain attempt opens its own.
   Close();
   return Connect(host, path, false);
@@ -42,7 +53,7 @@ bool CWinHttpRequest::OpenSession() {
   const DWORD access = IsUseProxyConnect() ? WINHTTP_ACCESS_TYPE_DEFAULT_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY;
   session_ = system32::WinHttpOpen(nullptr, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
   if (!session_) {
-    ShowLastWinHttpError("WinHttpOpen", "CWinHttpRequest::OpenSession");
+    lastError_ = ShowLastWinHttpError("WinHttpOpen", "CWinHttpRequest::OpenSession");
     return false;
   }
   return true;
@@ -52,7 +63,7 @@ bool CWinHttpRequest::ConnectSession(bool useTls) {
   const INTERNET_PORT port = useTls ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
   connection_ = system32::WinHttpConnect(session_, host_.c_str(), port, 0);
   if (!connection_) {
-    ShowLastWinHttpError("WinHttpConnect", "CWinHttpRequest::ConnectSession");
+    lastError_ = ShowLastWinHttpError("WinHttpConnect", "CWinHttpRequest::ConnectSession");
     return false;
   }
   return true;
@@ -65,23 +76,28 @@ bool CWinHttpRequest::OpenRequest(bool useTls) {
   request_ = system32::WinHttpOpenRequest(connection_, verb_.c_str(), object.c_str(), L"HTTP/1.1", WINHTTP_NO_REFERER,
                                           acceptTypes, flags);
   if (!request_) {
-    ShowLastWinHttpError("WinHttpOpenRequest", "CWinHttpRequest::OpenRequest");
+    lastError_ = ShowLastWinHttpError("WinHttpOpenRequest", "CWinHttpRequest::OpenRequest");
     return false;
   }
+  // Certificates are checked as the system checks them; the watch only collects the words
+  // for a refusal.
+  if (useTls) tlsWatch_.Attach(request_);
   return true;
 }
 
 bool CWinHttpRequest::SendRequest() {
   if (!system32::WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
-    ShowLastWinHttpError("WinHttpSendRequest", "CWinHttpRequest::SendRequest");
+    lastError_ = ShowLastWinHttpError("WinHttpSendRequest", "CWinHttpRequest::SendRequest");
     return false;
   }
   if (!system32::WinHttpReceiveResponse(request_, nullptr)) {
-    ShowLastWinHttpError("WinHttpReceiveResponse", "CWinHttpRequest::SendRequest");
+    lastError_ = ShowLastWinHttpError("WinHttpReceiveResponse", "CWinHttpRequest::SendRequest");
     return false;
   }
   return true;
 }
+
+std::wstring CWinHttpRequest::DescribeFailure() const { return tlsWatch_.Describe(request_, lastError_); }
 
 bool CWinHttpRequest::GetUrlFileSize(uint32_t& size) {
   if (!request_) return false;

@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include "tool/win32/TlsFailure.h"
+
 class CBaseRequest {
  public:
   CBaseRequest() = default;
@@ -25,12 +27,16 @@ class CBaseRequest {
   virtual bool ConnectSession(bool useTls) = 0;
   virtual bool OpenRequest(bool useTls) = 0;
   virtual bool SendRequest() = 0;
+  // Why the last step failed, in words for the log.
+  virtual std::wstring DescribeFailure() const = 0;
 
   void SetVerb(const std::wstring& verb) { verb_ = verb; }
   static bool SplitUrl(const std::wstring& url, std::wstring& host, std::wstring& path);
   // Session, connection, request and sending, stopping at the first step that fails.
   bool Connect(const std::wstring& host, const std::wstring& path, bool useTls);
-  // TLS on port 443 first, then plain HTTP on port 80; a port written in the URL is never used.
+  // TLS on port 443 first; plain HTTP on port 80 only when no TLS service answered there and the
+  // URL does not ask for "https://" (a refused TLS attempt ends the request, logged). A port
+  // written in the URL is never used.
   bool OpenUrl(const std::wstring& url);
   // True when the system reports its Internet connection as going through a proxy.
   static bool IsUseProxyConnect();
@@ -42,6 +48,8 @@ class CBaseRequest {
   HINTERNET session_ = nullptr;
   HINTERNET connection_ = nullptr;
   HINTERNET request_ = nullptr;
+  // The system's error code of the step that failed last.
+  DWORD lastError_ = 0;
 };
 
 class CWinHttpRequest : public CBaseRequest {
@@ -57,6 +65,7 @@ class CWinHttpRequest : public CBaseRequest {
   bool OpenRequest(bool useTls) override;
   // Success means an answer arrived, whatever its status.
   bool SendRequest() override;
+  std::wstring DescribeFailure() const override;
 
   // After OpenUrl: the body into the file `path`; true when the whole body was written. A body
   // of more than `limit` bytes is a failure (logged) once the limit is passed, and so is one
@@ -68,4 +77,6 @@ class CWinHttpRequest : public CBaseRequest {
 
  private:
   void LogBodyOverLimit(const wchar_t* context, uint64_t limit) const;
+
+  TlsFailureWatch tlsWatch_;
 };

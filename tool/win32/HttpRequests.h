@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// GET `url` (TLS on 443, then plain HTTP on 80): the body as bytes; empty when no answer came or
+// GET `url` (as CBaseRequest::OpenUrl reaches it): the body as bytes; empty when no answer came or
 // the body is longer than `limit` bytes (logged). The status is not looked at, so an error
 // page's body comes back like any other.
 std::string HttpGetString(const std::wstring& url, size_t limit);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/Encoding.h"
+#include "log/Logger.h"
 #include "tool/AnnouncedBody.h"
 #include "tool/UrlSplit.h"
 #include "tool/win32/WinHttpQuery.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-// Accepts certificates from unknown authorities, of the wrong usage, for another host name and
-// out of their validity dates.
-constexpr DWORD kRelaxedSecurityFlags = 0x3301;
 constexpr size_t kReadPiece = 4096;
 
 struct FreeDeleter {
@@ -90,11 +88,10 @@ bool CWinHttp::OpenAndSend(const std::wstring& url, bool isPost, const std::stri
       system32::WinHttpOpenRequest(connection_, isPost ? L"POST" : L"GET", target->path.c_str(), nullptr,
                                    WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, useTls_ ? WINHTTP_FLAG_SECURE : 0);
   if (!request_) return Fail(kHttpError_Open);
-  if (useTls_) {
-    // Not every WinHTTP takes every one of these flags; the request then keeps the full checks.
-    DWORD flags = kRelaxedSecurityFlags;
-    system32::WinHttpSetOption(request_, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof(flags));
-  }
+  // Certificates are checked as the system checks them: a report goes only to the real
+  // collector. The watch only collects the words for a refusal.
+  tlsWatch_ = std::make_unique<TlsFailureWatch>();
+  if (useTls_) tlsWatch_->Attach(request_);
 
   headers_.AddDefaults();
   // Replacing lets the User-Agent header stand instead of the session's agent string.
@@ -107,10 +104,19 @@ bool CWinHttp::OpenAndSend(const std::wstring& url, bool isPost, const std::stri
   if (!system32::WinHttpSendRequest(request_, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                                     headers.empty() ? 0 : static_cast<DWORD>(-1L), bodyData, bodyLength, bodyLength,
                                     0)) {
-    return Fail(kHttpError_Send);
+    return FailExchange(kHttpError_Send, url);
   }
-  if (!system32::WinHttpReceiveResponse(request_, nullptr)) return Fail(kHttpError_Open);
+  if (!system32::WinHttpReceiveResponse(request_, nullptr)) return FailExchange(kHttpError_Open, url);
   return true;
+}
+
+bool CWinHttp::FailExchange(HttpInterfaceError error, const std::wstring& url) {
+  const DWORD code = GetLastError();
+  if (useTls_ && ClassifyTlsFailure(code) == TlsAttemptFailure::kRefused) {
+    LOG_INFOW(L"[CWinHttp] request refused, url[%s]: %s; nothing sent.", url.c_str(),
+              tlsWatch_->Describe(request_, code).c_str());
+  }
+  return Fail(error);
 }
 
 bool CWinHttp::ReadPiece(std::string& piece) {
@@ -139,6 +145,13 @@ std::string CWinHttp::PerformRequest(const std::wstring& url, bool isPost, const
   for (;;) {
     if (!ReadPiece(piece)) return {};
     if (piece.empty()) return answer;
+    if (piece.size() > kAnswerLimit - answer.size()) {
+      // An endless answer must not take the setup's memory; the rest is left unread and the
+      // connection goes with the next request's handles.
+      LOG_INFOW(L"[CWinHttp::PerformRequest] answer of %s is over %u bytes: not read further.", url.c_str(),
+                static_cast<unsigned>(kAnswerLimit));
+      return {};
+    }
     answer += piece;
   }
 }

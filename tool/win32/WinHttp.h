@@ -3,6 +3,7 @@
 // so one client serves any number of requests one after another, on one thread at a time.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -10,11 +11,14 @@
 
 #include "tool/HttpBase.h"
 #include "tool/HttpHeaderSet.h"
+#include "tool/win32/TlsFailure.h"
 
 class CWinHttp : public IWinHttp {
  public:
   // Largest body DownloadToMemory takes.
   static constexpr uint64_t kMemoryDownloadLimit = 8388608;
+  // Largest answer body PerformRequest reads; a longer one is not read further.
+  static constexpr size_t kAnswerLimit = 64 * 1024;
 
   CWinHttp();
   CWinHttp(const CWinHttp&) = delete;
@@ -44,6 +48,9 @@ class CWinHttp : public IWinHttp {
   // an empty piece at the end of the body.
   bool ReadPiece(std::string& piece);
   bool Fail(HttpInterfaceError error);
+  // The failure of sending or waiting for the answer: the error code, and a log line when a
+  // TLS connection was refused (a certificate the system does not accept).
+  bool FailExchange(HttpInterfaceError error, const std::wstring& url);
 
   int statusCode_ = 0;
   bool useTls_ = false;
@@ -57,4 +64,5 @@ class CWinHttp : public IWinHttp {
   uint32_t userValue_ = 0;
   IHttpProgressSink* progressSink_ = nullptr;
   HttpInterfaceError error_ = kHttpError_None;
+  std::unique_ptr<TlsFailureWatch> tlsWatch_;
 };

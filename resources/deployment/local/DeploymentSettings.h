@@ -2,6 +2,8 @@
 // Settings of the local build used by the tests and the demo: every address it reaches is on
 // loopback, inside the test network namespace.
 
+#include <cstdint>
+
 #include "installer/SignerKeyPin.h"
 
 inline constexpr wchar_t kDeploymentName[] = L"local";
@@ -19,3 +21,6 @@ inline constexpr wchar_t kProductApiHost[] = L"localhost";
 // come from each test run's own authority.
 inline constexpr auto kInstallerSignerKeyPins =
     MakeSignerKeyPins("b5aae884845830e73e35c38f2d18a56a59b3eeefcf3212dc1582f1cc27f64f74");
+// The largest installer the setup downloads: a server that announces more, or sends more than
+// this (or than it announced), fails the download.
+inline constexpr std::int64_t kLargestInstallerBytes = std::int64_t{2} * 1024 * 1024 * 1024;

@@ -1,6 +1,8 @@
 #pragma once
 // Settings of the product build: what ships to users.
 
+#include <cstdint>
+
 #include "installer/SignerKeyPin.h"
 
 inline constexpr wchar_t kDeploymentName[] = L"product";
@@ -18,3 +20,6 @@ inline constexpr wchar_t kProductApiHost[] = L"api.nexvale.example";
 // the maker's key is configured: no real installer passes the check with it.
 inline constexpr auto kInstallerSignerKeyPins =
     MakeSignerKeyPins("0000000000000000000000000000000000000000000000000000000000000000");
+// The largest installer the setup downloads: a server that announces more, or sends more than
+// this (or than it announced), fails the download.
+inline constexpr std::int64_t kLargestInstallerBytes = std::int64_t{2} * 1024 * 1024 * 1024;

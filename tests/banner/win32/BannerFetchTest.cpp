@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -162,7 +163,8 @@ TEST_F(BannerFetchTest, CacheAcrossRuns) {
   }
 
   // Feeds that list nothing usable: nothing downloaded or deleted, the earlier pictures stay
-  // showable; only a successful empty list sets the count (to 0, so the default picture stays).
+  // showable; only a successful empty list sets the count (to 0, so the default picture stays),
+  // and it accounts for no picture, so the cache is emptied.
   const struct {
     const char* name;
     std::string feed;
@@ -180,7 +182,8 @@ TEST_F(BannerFetchTest, CacheAcrossRuns) {
     EXPECT_EQ(fetch.GetBannerCount(), c.count) << c.name;
     EXPECT_EQ(PictureRequests(ports), std::vector<std::string>{}) << c.name;
     BannerShowCheck check;
-    for (int index = 1; index <= 3; ++index) EXPECT_TRUE(check.MayShow(fetch.GetImagePath(index))) << c.name;
+    for (int index = 1; index <= 3; ++index)
+      EXPECT_EQ(check.MayShow(fetch.GetImagePath(index)), c.count != 0) << c.name;
     EXPECT_FALSE(check.MayShow(fetch.GetImagePath(4))) << c.name;
   }
 }
@@ -222,6 +225,9 @@ TEST_F(BannerFetchTest, BadFeedsAndPicturesLeaveNoFile) {
        {"[CWinHttpRequest::SaveToFile] body of localhost" + big.uri + " is over 4194304 bytes, refused.",
         "download image failed, url[" + Url(big) + "], filePath["}},
       {"not a picture", Feed({{Url(page), page.md5}}), {"]: not a PNG picture."}},
+      {"plain http address",
+       Feed({{"http://localhost" + r.uri, r.md5}}),
+       {"image refused, url[http://localhost" + r.uri + "], filePath[", "pr_1.png]: not an https address."}},
       {"no digest",
        "{\"code\":1,\"data\":{\"list\":[{\"url\":\"" + Url(r) + "\"}]}}",
        {"]: the feed gives no MD5 to verify it by."}},
@@ -242,6 +248,75 @@ TEST_F(BannerFetchTest, BadFeedsAndPicturesLeaveNoFile) {
       EXPECT_NE(text.find(line), std::string::npos) << c.name << ": " << line << "\n" << text;
     EXPECT_NE(text.find("get image finished."), std::string::npos) << c.name;
   }
+}
+
+// A feed of 5,000 entries: the first ten pictures are fetched and cached, nothing else is asked
+// for; a later, shorter feed keeps its pictures without downloading them and removes the others.
+TEST_F(BannerFetchTest, AFeedOfThousandsFetchesTenAndAShorterOneRemovesTheRest) {
+  const Appended log(testsupport::DiagnosticLogPath());
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<Served> pictures;
+  for (int n = 1; n <= 10; ++n) {
+    pictures.push_back(Serve("p" + std::to_string(n) + ".png", SolidPng(static_cast<uint8_t>(20 * n), 0, 0)));
+    entries.push_back({Url(pictures.back()), pictures.back().md5});
+  }
+  for (int n = 11; n <= 5000; ++n)
+    entries.push_back({"https://localhost" + served_ + "p" + std::to_string(n) + ".png", "0"});
+  ServeFeed(Feed(entries));
+  {
+    const Appended ports = PortsLog();
+    CBannerFetch fetch = MakeFetch();
+    Fetch(fetch);
+    EXPECT_EQ(fetch.GetBannerCount(), 10);
+    std::vector<std::string> expected;
+    for (const Served& picture : pictures) expected.push_back(picture.uri);
+    EXPECT_EQ(PictureRequests(ports), expected);
+    uint64_t total = 0;
+    for (int n = 1; n <= 10; ++n) total += Cached(n).size();
+    EXPECT_EQ(CacheFiles().size(), 10u);
+    EXPECT_LE(total, kBannerCacheBudget);
+  }
+
+  entries.resize(3);
+  ServeFeed(Feed(entries));
+  {
+    const Appended ports = PortsLog();
+    CBannerFetch fetch = MakeFetch();
+    Fetch(fetch);
+    EXPECT_EQ(fetch.GetBannerCount(), 3);
+    EXPECT_EQ(PictureRequests(ports), std::vector<std::string>{});
+    EXPECT_EQ(CacheFiles(), (std::vector<std::wstring>{L"pr_1.png", L"pr_2.png", L"pr_3.png"}));
+    for (int n = 4; n <= 10; ++n) {
+      const std::string line = "banner cache: pr_" + std::to_string(n) + ".png removed, the feed lists 3 pictures.";
+      EXPECT_NE(log.Text().find(line), std::string::npos) << line << "\n" << log.Text();
+    }
+  }
+}
+
+// Pictures are kept in feed order while they fit the cache's byte budget together: the one
+// that would pass it is downloaded, refused with a log line and leaves no file.
+TEST_F(BannerFetchTest, TheCacheStaysWithinItsByteBudget) {
+  std::mt19937 random(32);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int n = 1; n <= 5; ++n) {
+    // Noise does not compress: about 3.5 MiB each, so four fit 16 MiB and the fifth does not.
+    std::vector<uint8_t> rgba(1024 * 896 * 4);
+    for (uint8_t& byte : rgba) byte = static_cast<uint8_t>(random());
+    const Served picture = Serve("noise" + std::to_string(n) + ".png", skintest::EncodePng(1024, 896, rgba));
+    entries.push_back({Url(picture), picture.md5});
+  }
+  ServeFeed(Feed(entries));
+  const Appended log(testsupport::DiagnosticLogPath());
+  CBannerFetch fetch = MakeFetch();
+  Fetch(fetch);
+  EXPECT_EQ(CacheFiles(), (std::vector<std::wstring>{L"pr_1.png", L"pr_2.png", L"pr_3.png", L"pr_4.png"}));
+  uint64_t total = 0;
+  for (int n = 1; n <= 4; ++n) total += Cached(n).size();
+  EXPECT_LE(total, kBannerCacheBudget);
+  EXPECT_NE(log.Text().find("image refused, url[" + entries[4].first + "], filePath["), std::string::npos)
+      << log.Text();
+  EXPECT_NE(log.Text().find("pr_5.png]: the banner cache would pass its budget of 16777216 bytes."), std::string::npos)
+      << log.Text();
 }
 
 TEST_F(BannerFetchTest, OneFetchAtATime) {

@@ -1525,6 +1525,54 @@ TEST_F(SetupFlowTest, ABannerFeedThatIsNotJsonKeepsTheDefaultPicture) {
   QuitWhileDownloading();
 }
 
+// The maker's TLS host shows a certificate from an authority no one trusts. The setup takes
+// nothing from it and asks nothing of it over plain HTTP instead: no banner, no analytics event;
+// its log says for each request which TLS connection it refused. The installer comes from the
+// download server, here the plain-HTTP-only server on 127.0.0.2 the alternative address
+// redirects to, and the installation completes.
+TEST_F(SetupFlowTest, AnUntrustedMakerCertificateGivesNoBannerNoEventAndNoPlainRetryAndTheInstallCompletes) {
+  ServedBanners banners(ServedBanners::Solid());
+  Redirect download("producturl-redirect-plain-only");
+  const testsupport::UntrustedMakerCertificate untrusted;
+  const testsupport::Appended served = PortsLog();
+  Start();
+  Click(L"btn_install");
+  ASSERT_TRUE(WaitForLog("get image finished.")) << log_->Text();
+  realinput::PumpUntil([] { return false; }, 2500);  // two ticks of the rotation's start timer
+  EXPECT_TRUE(ShowsTheDefaultBanner(window_, language_));
+  Photograph(L"progress-page-untrusted-maker");
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+
+  // Windows names the refused check and the certificate; Wine reports a failed channel only
+  // (tests/tool/win32/WinHttpRequestTest.cpp shows the words).
+  EXPECT_TRUE(LoggedInOrder({"get image start.",
+                             "request refused, url[https://localhost/downloader/carousel?pid=16&lang=English]: ",
+                             "; no plain-HTTP attempt.", "get image finished."}));
+  EXPECT_TRUE(LoggedInOrder(
+      {"get redirect Url:http://127.0.0.2/data-recovery/vandrel-for-win.exe", "HttpDownloadEnd\xA3\xBASuccess"}));
+  // Each of the three events was refused, and the setup went on.
+  const std::string log = log_->Text();
+  std::size_t events = 0;
+  const std::string event =
+      "[CWinHttp] request refused, url[https://localhost/mp/collect?measurement_id=G-LOCALTEST1&"
+      "api_secret=LocalCollectorSecret01]: ";
+  for (std::size_t at = log.find(event); at != std::string::npos; at = log.find(event, at + 1)) ++events;
+  EXPECT_EQ(events, 3u) << log;
+  ExpectEvents({});
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_FALSE(testsupport::PathExists(ServedBanners::CacheFolder() + L"pr_" + std::to_wstring(n) + L".png")) << n;
+
+  // Nothing reached nginx on 443, and nothing of the maker's came over plain HTTP on 80; the
+  // installer did, from 127.0.0.2.
+  EXPECT_TRUE(Served(served, {"127.0.0.2:80 GET /data-recovery/vandrel-for-win.exe"}));
+  for (const std::string& line : served.Lines()) {
+    EXPECT_FALSE(line.starts_with("127.0.0.1:443 ")) << line;
+    for (const char* maker : {" /downloader/", " /banners/", " /mp/"})
+      EXPECT_EQ(line.find(maker), std::string::npos) << line;
+  }
+}
+
 // The first page and the progress page in pinned states, compared with reviewed pictures
 // (tests/e2e/references/) by cells: the test world's Wine, prefix and fonts; the window active
 // with the pointer on its left margin; the focus where the page puts it; a one-banner feed; the download held

@@ -135,6 +135,51 @@ TEST_F(WinHttpClientTest, PostAnswered204Or404GivesAnEmptyBody) {
   EXPECT_EQ(client->GetErrorCode(), kHttpError_NotFound);
 }
 
+// A collector that shows a certificate the system refuses gets nothing; the log says why.
+TEST_F(WinHttpClientTest, RefusedCertificateSendsNothing) {
+  const testsupport::UntrustedMakerCertificate untrusted;
+  const Appended received(encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_COLLECTOR_RECORD")));
+  const Appended ports(portsLogPath_);
+  const Appended log(testsupport::DiagnosticLogPath());
+  Client client = NewClient();
+  const std::string url = "https://localhost/mp/collect?case=refused";
+  EXPECT_EQ(client->PerformRequest(url, true, "{\"a\":1}", "Content-Type: application/json; charset=utf-8"), "");
+  EXPECT_EQ(client->GetStatusCode(), 0);
+  EXPECT_NE(client->GetErrorCode(), kHttpError_None);
+  EXPECT_EQ(ServedBy(ports, "POST", "/mp/collect?case=refused"), Ports{});
+  EXPECT_EQ(received.Text(), "");
+  const std::string text = log.Text();
+  const size_t line = text.find("[CWinHttp] request refused, url[" + url + "]: ");
+  ASSERT_NE(line, std::string::npos) << text;
+  const std::string said = text.substr(line, text.find_first_of("\r\n", line) - line);
+  EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
+              said.find("]: secure connection refused (") != std::string::npos)
+      << said;
+  EXPECT_NE(said.find("; WinHTTP error 12"), std::string::npos) << said;
+  EXPECT_TRUE(said.ends_with("; nothing sent.")) << said;
+}
+
+// An answer is read up to the client's limit; a longer one, announced or not, is not read
+// further and gives no body.
+TEST_F(WinHttpClientTest, AnswersAreReadUpToTheLimitOnly) {
+  const std::string body = testsupport::PatternBytes(CWinHttp::kAnswerLimit + 1);
+  testsupport::ServeFile("answer-limit.bin", body.substr(0, CWinHttp::kAnswerLimit));
+  testsupport::ServeFile("answer-over.bin", body);
+  testsupport::ServeFile("chunked/answer-over.bin", body);
+  Client client = NewClient();
+  EXPECT_TRUE(client->PerformRequest(std::wstring(L"https://localhost/answer-limit.bin"), false, "", L"") ==
+              body.substr(0, CWinHttp::kAnswerLimit));
+  for (const wchar_t* url : {L"https://localhost/answer-over.bin", L"https://localhost/chunked/answer-over.bin"}) {
+    const Appended log(testsupport::DiagnosticLogPath());
+    EXPECT_EQ(client->PerformRequest(std::wstring(url), false, "", L""), "") << encoding::WideToAnsi(url);
+    EXPECT_EQ(client->GetStatusCode(), 200);
+    EXPECT_NE(log.Text().find("[CWinHttp::PerformRequest] answer of " + encoding::WideToAnsi(url) +
+                              " is over 65536 bytes: not read further."),
+              std::string::npos)
+        << log.Text();
+  }
+}
+
 TEST_F(WinHttpClientTest, UnreachableHostKeepsTheStatusAndReportsTheFailure) {
   Client client = NewClient();
   client->SetTimeouts(1000, 1000, 1000);

@@ -11,6 +11,7 @@
 #include "tool/win32/ApiError.h"
 #include "tool/win32/BaseRequest.h"
 #include "tool/win32/HttpRequests.h"
+#include "tool/win32/TlsFailure.h"
 
 namespace {
 
@@ -42,10 +43,71 @@ TEST_F(WinHttpRequestTest, EveryUrlGoesToTls443FirstWhateverItsScheme) {
   EXPECT_EQ(ServedBy(ports, "GET", "/index.html?case=http"), Ports{"127.0.0.1:443"});
 }
 
-TEST_F(WinHttpRequestTest, PlainHttpOnlyServerIsReachedOnTheSecondAttempt) {
+// Nothing answers on 127.0.0.2:443: an http address is reached over plain HTTP on the second
+// attempt, an https one never.
+TEST_F(WinHttpRequestTest, PlainHttpOnlyServerIsReachedOnTheSecondAttemptUnlessTheAddressAsksForHttps) {
   const Appended ports = PortsLog();
-  EXPECT_EQ(HttpGetString(L"https://127.0.0.2/index.html?case=plain-only", kLimit), "nexvale test server\n");
+  const Appended log(logPath_);
+  EXPECT_EQ(HttpGetString(L"http://127.0.0.2/index.html?case=plain-only", kLimit), "nexvale test server\n");
   EXPECT_EQ(ServedBy(ports, "GET", "/index.html?case=plain-only"), Ports{"127.0.0.2:80"});
+
+  EXPECT_EQ(HttpGetString(L"https://127.0.0.2/index.html?case=https-plain-only", kLimit), "");
+  EXPECT_EQ(GetHttpFileSize(L"https://127.0.0.2/index.html?case=https-plain-only"), 0u);
+  EXPECT_EQ(ServedBy(ports, "GET", "/index.html?case=https-plain-only"), Ports{});
+  EXPECT_EQ(ServedBy(ports, "HEAD", "/index.html?case=https-plain-only"), Ports{});
+  EXPECT_NE(log.Text().find("request refused, url[https://127.0.0.2/index.html?case=https-plain-only]: no TLS "
+                            "service answered on port 443 (WinHTTP error 12029) and the address asks for https; "
+                            "no plain-HTTP attempt."),
+            std::string::npos)
+      << log.Text();
+}
+
+// A TLS service that shows a certificate the system refuses ends the request: no plain attempt
+// follows, whatever the address's scheme, and the log names the certificate and the check.
+TEST_F(WinHttpRequestTest, RefusedCertificateEndsTheRequestWithoutAPlainAttempt) {
+  const testsupport::UntrustedMakerCertificate untrusted;
+  const Appended ports = PortsLog();
+  const Appended log(logPath_);
+  for (const wchar_t* url :
+       {L"https://localhost/index.html?case=refused", L"http://localhost/index.html?case=refused"}) {
+    const std::string name = encoding::WideToAnsi(url);
+    EXPECT_EQ(HttpGetString(url, kLimit), "") << name;
+    EXPECT_EQ(GetHttpFileSize(url), 0u) << name;
+    CWinHttpRequest request;
+    EXPECT_FALSE(request.OpenUrl(url)) << name;
+    // Windows names the refused check and the certificate; Wine reports a failed channel only.
+    const std::string text = log.Text();
+    const size_t line = text.find("request refused, url[" + name + "]: ");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::string said = text.substr(line, text.find_first_of("\r\n", line) - line);
+    EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
+                said.find("]: secure connection refused (") != std::string::npos)
+        << said;
+    EXPECT_NE(said.find("; WinHTTP error 12"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("; no plain-HTTP attempt.")) << said;
+  }
+  EXPECT_EQ(ServedBy(ports, "GET", "/index.html?case=refused"), Ports{});
+  EXPECT_EQ(ServedBy(ports, "HEAD", "/index.html?case=refused"), Ports{});
+}
+
+TEST(TlsFailureClass, OnlyNoAnswerAtAllCountsAsNoTlsService) {
+  const struct {
+    DWORD error;
+    TlsAttemptFailure failure;
+  } cases[] = {
+      {ERROR_WINHTTP_CANNOT_CONNECT, TlsAttemptFailure::kNoTlsService},
+      {ERROR_WINHTTP_TIMEOUT, TlsAttemptFailure::kNoTlsService},
+      {ERROR_WINHTTP_NAME_NOT_RESOLVED, TlsAttemptFailure::kNoTlsService},
+      {ERROR_WINHTTP_SECURE_FAILURE, TlsAttemptFailure::kRefused},
+      {ERROR_WINHTTP_SECURE_INVALID_CA, TlsAttemptFailure::kRefused},
+      {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, TlsAttemptFailure::kRefused},
+      {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, TlsAttemptFailure::kRefused},
+      {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, TlsAttemptFailure::kRefused},
+      {ERROR_WINHTTP_CONNECTION_ERROR, TlsAttemptFailure::kRefused},
+      {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, TlsAttemptFailure::kRefused},
+      {0, TlsAttemptFailure::kRefused},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassifyTlsFailure(c.error), c.failure) << c.error;
 }
 
 TEST_F(WinHttpRequestTest, UrlsThatCannotBeUsedReachNoServer) {
