@@ -850,6 +850,10 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
     Start();
     Click(L"btn_install");
     WaitForSlowDownload(SlowerDownload::kAddress);
+    // On a loaded machine the download may not have fetched anything after those 2 s: the kill
+    // waits for a state file that keeps more than the last start's.
+    ASSERT_TRUE(realinput::PumpUntil([&] { return ReadLeftToFetch(whole).bytes < left.bytes; }, 60000))
+        << "start " << kill + 1 << " saved no progress";
     const int after = std::uniform_int_distribution<int>(0, static_cast<int>(waitMs))(random);
     realinput::PumpUntil([] { return false; }, after);
     ASSERT_TRUE(TerminateProcess(setup_.handle(), 9));
