@@ -8,9 +8,7 @@
 
 #include <atomic>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "Window/BannerRotation.h"
 #include "Window/FlowWorkers.h"
@@ -43,8 +41,9 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   void SetAnalyticsEndpoint(std::wstring reportUrl) { analyticsEndpoint_ = std::move(reportUrl); }
   // The host of the product's web interface (the banner feed); set before Create.
   void SetProductApiHost(std::wstring host) { productApiHost_ = std::move(host); }
-  // The keys the downloaded installer must be signed with; set before Create.
-  void SetInstallerSignerPins(std::span<const std::string_view> pins) { signerPins_ = pins; }
+  // The keys the downloaded installer must be signed with and the program it must be; set
+  // before Create.
+  void SetIntendedInstaller(IntendedInstaller intended) { intendedInstaller_ = intended; }
   // Hands the analytics sender its collection address and the product's analytics title.
   void InitAnalytics();
   // The title of the window and of every message box, and what a second instance looks for.
@@ -115,7 +114,7 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   std::wstring analyticsEndpoint_;
   std::wstring productApiHost_;
   std::unique_ptr<BannerRotation> banners_;
-  std::span<const std::string_view> signerPins_;
+  IntendedInstaller intendedInstaller_;
   setupflow::InstallFlow flow_{90};
   std::shared_ptr<FlowInbox> inbox_;
   // Set when the setup is ending: the installer thread reports and posts nothing more.

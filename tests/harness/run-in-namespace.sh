@@ -56,6 +56,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Names of the world's own hosts, for this namespace only: the test authority's revocation list
+# (served by nginx below) and an address of the same kind where nothing answers, as for a machine
+# that cannot reach the revocation server.
+cp /etc/hosts "$run/hosts"
+printf '127.0.0.1 ca.nexvale-test.example\n127.0.0.3 ca-offline.nexvale-test.example\n' >> "$run/hosts"
+mount --bind "$run/hosts" /etc/hosts || fail "cannot give the test world its host names"
+
 # Drives the tests map (tests/harness/wine-drive.sh) are mounted under this small file system;
 # it also proves that mounts can be made here.
 mkdir "$run/drives"

@@ -2,6 +2,7 @@
 // Settings of the local build used by the tests and the demo: every address it reaches is on
 // loopback, inside the test network namespace.
 
+#include "installer/InstallerIdentity.h"
 #include "installer/SignerKeyPin.h"
 
 inline constexpr wchar_t kDeploymentName[] = L"local";
@@ -19,3 +20,9 @@ inline constexpr wchar_t kProductApiHost[] = L"localhost";
 // come from each test run's own authority.
 inline constexpr auto kInstallerSignerKeyPins =
     MakeSignerKeyPins("b5aae884845830e73e35c38f2d18a56a59b3eeefcf3212dc1582f1cc27f64f74");
+// The installer the test world's site serves: the stand-in installer's version resource names
+// this product (its original file name in other letter case, as Windows compares names), at a
+// version above the lowest one allowed; its refused copies name another program, or an older
+// version.
+inline constexpr InstallerIdentity kInstallerIdentity =
+    MakeInstallerIdentity(L"vandrel-for-win.exe", L"Vandrel Data Recovery", "5.0.0.0");

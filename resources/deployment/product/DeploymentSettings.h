@@ -1,6 +1,7 @@
 #pragma once
 // Settings of the product build: what ships to users.
 
+#include "installer/InstallerIdentity.h"
 #include "installer/SignerKeyPin.h"
 
 inline constexpr wchar_t kDeploymentName[] = L"product";
@@ -18,3 +19,9 @@ inline constexpr wchar_t kProductApiHost[] = L"api.nexvale.example";
 // the maker's key is configured: no real installer passes the check with it.
 inline constexpr auto kInstallerSignerKeyPins =
     MakeSignerKeyPins("0000000000000000000000000000000000000000000000000000000000000000");
+// The installer's identity in its version resource: original file name, product name and the
+// lowest file version the setup runs. Raise the minimum when a release fixes a flaw that an
+// older installer would bring back. Placeholders of the right forms until the maker's installer
+// is configured with its key above.
+inline constexpr InstallerIdentity kInstallerIdentity =
+    MakeInstallerIdentity(L"vandrel-for-win.exe", L"Vandrel Data Recovery", "1.0.0.0");

@@ -720,7 +720,10 @@ TEST_P(RetryFlowTest, RetryWithTheGoodInstallerBackInstalls) {
 INSTANTIATE_TEST_SUITE_P(Failures, RetryFlowTest,
                          ::testing::Values(RetryCase{"NotFound", L"", "HttpDownload,ret = -4 "},
                                            RetryCase{"Tampered", L"refused\\changed-byte.exe",
-                                                     "nexvale-download.exe refused: changed after signing"}),
+                                                     "nexvale-download.exe refused: changed after signing"},
+                                           RetryCase{
+                                               "RevokedSigner", L"refused\\revoked-signer.exe",
+                                               "nexvale-download.exe refused: its signing certificate is revoked"}),
                          [](const ::testing::TestParamInfo<RetryCase>& info) { return info.param.name; });
 
 TEST_F(SetupFlowTest, RedirectToAnUnpinnedInstallerIsRefusedAndIgnoreOpensTheConfiguredAddress) {
