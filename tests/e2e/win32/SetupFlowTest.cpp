@@ -33,6 +33,7 @@
 #include "tests/support/ScreenCells.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/win32/Certificates.h"
 #include "tests/support/win32/Processes.h"
 #include "tests/Window/win32/MappedDrive.h"
 #include "tests/Window/win32/PreviewRects.h"
@@ -699,6 +700,9 @@ class RetryFlowTest : public SetupFlowTest, public ::testing::WithParamInterface
 
 TEST_P(RetryFlowTest, RetryWithTheGoodInstallerBackInstalls) {
   const RetryCase& c = GetParam();
+  // A revoked signer is judged from the authority's list, not from an answer Wine kept
+  // (tests/support/win32/Certificates.h).
+  ASSERT_TRUE(testsupport::ForgetCachedRevocationAnswers());
   auto served = std::make_unique<InstallerAway>(c.replacement);
   ASSERT_TRUE(*c.replacement ? served->replaced() : served->moved());
   HWND failure = InstallUntilMessageBox();

@@ -13,6 +13,7 @@
 #include "installer/win32/InstallerSignature.h"
 #include "resources/deployment/local/DeploymentSettings.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/win32/Certificates.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ TEST(InstallerSignature, OnlyTheCopySignedWithThePinnedKeyPasses) {
   std::string why;
   ASSERT_TRUE(testsupport::WorldIsUp(why)) << why;
   const Appended log(testsupport::DiagnosticLogPath());
+  // The revoked copy is judged from the authority's list, not from an answer Wine kept.
+  ASSERT_TRUE(testsupport::ForgetCachedRevocationAnswers());
   using R = InstallerRefusal;
   const struct {
     const char* file;
@@ -92,6 +95,7 @@ TEST(InstallerSignature, ARevocationListOutOfReachIsLoggedAndTheFilePasses) {
   std::string why;
   ASSERT_TRUE(testsupport::WorldIsUp(why)) << why;
   const Appended log(testsupport::DiagnosticLogPath());
+  ASSERT_TRUE(testsupport::ForgetCachedRevocationAnswers());
   const InstallerSignatureCheck check = VerifyInstaller(SitePath("offline-revocation\\vandrel-for-win.exe"), kIntended);
   EXPECT_TRUE(check.passed()) << DescribeInstallerRefusal(check.refusal) << std::hex << " 0x" << check.code;
   EXPECT_NE(check.revocationUnchecked, 0u);
