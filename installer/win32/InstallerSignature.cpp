@@ -8,6 +8,7 @@
 #include <mssip.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,7 @@ const char* const kTableShapeNames[] = {
     "padding that is not zero",
     "more than padding after the signature",
 };
+static_assert(std::size(kTableShapeNames) == static_cast<std::size_t>(CertificateTableShape::kMoreThanPadding) + 1);
 
 InstallerSignatureCheck Refused(InstallerRefusal refusal, DWORD code, std::wstring signer = {}) {
   return {refusal, code, std::move(signer)};
