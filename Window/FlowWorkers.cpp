@@ -68,7 +68,7 @@ void Prepare(int run, const setupflow::InstallRequest& request, const std::wstri
 struct DownloadRun {
   int run;
   std::wstring file;
-  std::span<const std::string_view> pins;
+  IntendedInstaller intended;
   std::shared_ptr<FlowInbox> inbox;
 };
 
@@ -80,7 +80,7 @@ void OnDownloadCallback(int kind, int value, int, void* user) {
     const DownloadRunEndSteps steps{
         [&] {
           HeldFile installer(run.file);
-          if (!VerifyInstaller(installer, run.pins).passed()) return false;
+          if (!VerifyInstaller(installer, run.intended).passed()) return false;
           run.inbox->HoldInstaller(std::move(installer));
           return true;
         },
@@ -140,12 +140,11 @@ void StartPreparationEnd(int run, InstallerSource source, std::wstring installer
   }).detach();
 }
 
-void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file,
-                      std::span<const std::string_view> pins, std::int64_t largestBytes,
-                      std::shared_ptr<FlowInbox> inbox) {
+void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file, IntendedInstaller intended,
+                      std::int64_t largestBytes, std::shared_ptr<FlowInbox> inbox) {
   if (address.empty() || file.empty()) return;
-  std::thread([run, address, file, pins, largestBytes, inbox = std::move(inbox)] {
-    DownloadRun context{run, file, pins, inbox};
+  std::thread([run, address, file, intended, largestBytes, inbox = std::move(inbox)] {
+    DownloadRun context{run, file, intended, inbox};
     DownloadParams params;
     params.connections = 16;
     params.user = &context;

@@ -8,17 +8,17 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "Window/flow/InstallFlow.h"
 #include "download/InstallerSource.h"
 #include "installer/win32/HeldFile.h"
+#include "installer/win32/InstallerSignature.h"
 
 // Window messages that carry a posted event. A successful download end has its own number,
 // as the setup has always had for it; it is posted like every other event, never sent.
@@ -62,9 +62,9 @@ void StartPreparation(int run, setupflow::InstallRequest request, std::wstring i
 void StartPreparationEnd(int run, InstallerSource source, std::wstring installerFile, std::shared_ptr<FlowInbox> inbox);
 
 // One download run of `address` into `file`, of at most `largestBytes`: progress and the end
-// (after the installer's signature check against `pins`) are posted with the run's number.
-void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file,
-                      std::span<const std::string_view> pins, std::int64_t largestBytes,
+// (after the installer's check against what `intended` names) are posted with the run's number.
+void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file, IntendedInstaller intended,
+                      std::int64_t largestBytes,
                       std::shared_ptr<FlowInbox> inbox);
 
 struct InstallerJob {

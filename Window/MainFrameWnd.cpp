@@ -382,8 +382,8 @@ void CMainFrameWnd::Apply(const Effect& effect) {
       StartPreparationEnd(effect.value, std::get<InstallerSource>(effect.data), InstallerFile(), inbox_);
       return;
     case EffectKind::kStartDownloadRun:
-      StartDownloadRun(effect.value, std::get<setupflow::Address>(effect.data).address, InstallerFile(), signerPins_,
-                       largestInstallerBytes_, inbox_);
+      StartDownloadRun(effect.value, std::get<setupflow::Address>(effect.data).address, InstallerFile(),
+                       intendedInstaller_, largestInstallerBytes_, inbox_);
       return;
     case EffectKind::kCancelDownload:
       CancelDownload();

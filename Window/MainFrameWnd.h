@@ -7,10 +7,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "Window/BannerRotation.h"
 #include "Window/FlowWorkers.h"
@@ -43,8 +42,9 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   void SetAnalyticsEndpoint(std::wstring reportUrl) { analyticsEndpoint_ = std::move(reportUrl); }
   // The host of the product's web interface (the banner feed); set before Create.
   void SetProductApiHost(std::wstring host) { productApiHost_ = std::move(host); }
-  // The keys the downloaded installer must be signed with; set before Create.
-  void SetInstallerSignerPins(std::span<const std::string_view> pins) { signerPins_ = pins; }
+  // The keys the downloaded installer must be signed with and the program it must be; set
+  // before Create.
+  void SetIntendedInstaller(IntendedInstaller intended) { intendedInstaller_ = intended; }
   // The largest installer the download may bring; set before Create.
   void SetLargestInstallerBytes(std::int64_t bytes) { largestInstallerBytes_ = bytes; }
   // Hands the analytics sender its collection address and the product's analytics title.
@@ -117,7 +117,7 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   std::wstring analyticsEndpoint_;
   std::wstring productApiHost_;
   std::unique_ptr<BannerRotation> banners_;
-  std::span<const std::string_view> signerPins_;
+  IntendedInstaller intendedInstaller_;
   std::int64_t largestInstallerBytes_ = 0;
   setupflow::InstallFlow flow_{90};
   std::shared_ptr<FlowInbox> inbox_;

@@ -55,7 +55,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   SkinUI::CWindowManagerUI::SetInstance(instance);
   SkinUI::CWindowManagerUI::SetResourceFolder(ExecutableFolder().c_str());
   frame.SetAnalyticsEndpoint(BuildGAReportUrl(kAnalyticsHost, kAnalyticsMeasurementId, kAnalyticsApiSecret));
-  frame.SetInstallerSignerPins(kInstallerSignerKeyPins);
+  frame.SetIntendedInstaller({kInstallerSignerKeyPins, kInstallerIdentity});
   frame.SetLargestInstallerBytes(kLargestInstallerBytes);
   frame.SetProductApiHost(kProductApiHost);
   if (!frame.Create(nullptr, title.c_str(), kSetupWindowStyle | WS_VISIBLE, 0, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -31,5 +31,6 @@ for mib in ${BENCH_SIZES:-4 100}; do
   head -c $((mib * 1024 * 1024 - size)) /dev/urandom >> "$grown"
   osslsigncode sign -certs "$ca/codesign.pem" -key "$key" -h sha256 -in "$grown" -out "$work/signed-$mib.exe" >/dev/null
   echo "--- $mib MiB ($(stat -c %s "$work/signed-$mib.exe") bytes)"
-  "$NEXVALE_WINE" "$bin/nexvale_verify.exe" --repeat 3 --pin "$pin" "$("$NEXVALE_WINE" winepath -w "$work/signed-$mib.exe" 2>/dev/null)"
+  "$NEXVALE_WINE" "$bin/nexvale_verify.exe" --repeat 3 --pin "$pin" \
+    --name vandrel-for-win.exe --product "Vandrel Data Recovery" --minimum 5.0.0.0 "$("$NEXVALE_WINE" winepath -w "$work/signed-$mib.exe" 2>/dev/null)"
 done

@@ -1,6 +1,8 @@
 #include "installer/win32/VersionResource.h"
 #include "system/win32/VersionFunctions.h"
 
+#include <cwchar>
+
 std::optional<VersionResource> VersionResource::Read(const std::wstring& path) {
   DWORD ignored = 0;
   const DWORD size = system32::GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -14,6 +16,24 @@ bool VersionResource::HasTranslationTable() const {
   void* value = nullptr;
   UINT length = 0;
   return system32::VerQueryValueW(data_.data(), L"\\VarFileInfo\\Translation", &value, &length) && value && length > 0;
+}
+
+std::vector<std::wstring> VersionResource::StringBlocks() const {
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  };
+  void* value = nullptr;
+  UINT length = 0;
+  std::vector<std::wstring> blocks;
+  if (!system32::VerQueryValueW(data_.data(), L"\\VarFileInfo\\Translation", &value, &length) || !value) return blocks;
+  const auto* translations = static_cast<const Translation*>(value);
+  for (UINT i = 0; i < length / sizeof(Translation); ++i) {
+    wchar_t name[9] = L"";
+    swprintf(name, ARRAYSIZE(name), L"%04x%04x", translations[i].language, translations[i].codePage);
+    blocks.emplace_back(name);
+  }
+  return blocks;
 }
 
 std::optional<VS_FIXEDFILEINFO> VersionResource::FixedInfo() const {

@@ -13,6 +13,8 @@ class VersionResource {
   static std::optional<VersionResource> Read(const std::wstring& path);
 
   bool HasTranslationTable() const;
+  // The names of the string blocks the translation table lists ("040904b0"), in its order.
+  std::vector<std::wstring> StringBlocks() const;
   std::optional<VS_FIXEDFILEINFO> FixedInfo() const;
   // A string of one string block, such as ("040904b0", "FileDescription"); empty when missing.
   std::wstring String(const wchar_t* block, const wchar_t* name) const;

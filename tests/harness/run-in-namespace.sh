@@ -3,7 +3,8 @@
 # (scripts/test.sh does that), makes a mount namespace of its own for the world, and brings up
 # loopback, an Xvfb display (or the live one NEXVALE_WORLD_DISPLAY names), a 32-bit Wine prefix
 # with a persistent wineserver, the test certificate authority (its root in the prefix's ROOT
-# store) and nginx on 127.0.0.1:80 and :443, whose site holds the signed stand-in installer.
+# store, its revocation list served under the world's own name ca.nexvale-test.example) and nginx
+# on 127.0.0.1:80 and :443, whose site holds the signed stand-in installer.
 # Everything is torn down when the command ends.
 #
 # NEXVALE_WINE_BITS (32 or 64) chooses the prefix: 32-bit with Debian's wine32, or 64-bit with
@@ -59,6 +60,13 @@ cleanup() {
   [ -n "${NEXVALE_KEEP_RUN:-}" ] || rm -rf "$run"
 }
 trap cleanup EXIT
+
+# Names of the world's own hosts, for this namespace only: the test authority's revocation list
+# (served by nginx below) and an address of the same kind where nothing answers, as for a machine
+# that cannot reach the revocation server.
+cp /etc/hosts "$run/hosts"
+printf '127.0.0.1 ca.nexvale-test.example\n127.0.0.3 ca-offline.nexvale-test.example\n' >> "$run/hosts"
+mount --bind "$run/hosts" /etc/hosts || fail "cannot give the test world its host names"
 
 # Drives the tests map (tests/harness/wine-drive.sh) are mounted under this small file system;
 # it also proves that mounts can be made here.

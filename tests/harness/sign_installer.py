@@ -8,7 +8,12 @@ CA_DIR holds the code-signing certificates of tests/harness/make-test-ca.sh, KEY
 test signing key. Written under WWW/data-recovery/: vandrel-for-win.exe (and the -jp and -cn
 names the Japanese and Chinese texts use), signed with the pinned key, and in refused/ one copy
 per reason: unsigned, changed-byte, appended-bytes, unpinned-key, untrusted-authority,
-no-code-signing, empty and text. Under WWW/slow-site/data-recovery/, which nginx sends slowly, a
+no-code-signing, empty and text; other-program and older-version (the stand-in's builds beside
+STANDIN that name another program of the maker and a version below the allowed one, signed with
+the pinned key); revoked-signer (a certificate for the pinned key that the authority revoked),
+sha1-only (a SHA-1 digest) and padded-table (eight bytes that are not zero after the signature,
+inside its certificate table). Under WWW/data-recovery/offline-revocation/, vandrel-for-win.exe
+signed with a certificate whose revocation list is at an address where nothing answers. Under WWW/slow-site/data-recovery/, which nginx sends slowly, a
 vandrel-for-win.exe of some MiB for downloads that must last: the stand-in with pattern bytes
 after its sections, signed after them, so the signature still ends the file. Under
 WWW/data-recovery/not-a-program/, the signed library_standin.dll (beside STANDIN) as
@@ -23,11 +28,11 @@ import sys
 SLOW_SIZE = 4 * 1024 * 1024  # bytes of the slow site's installer before its signature
 
 
-def sign(standin, certificate, key, target):
+def sign(standin, certificate, key, target, digest="sha256"):
     # osslsigncode refuses to write over an existing file.
     if os.path.exists(target):
         os.remove(target)
-    subprocess.run(["osslsigncode", "sign", "-certs", certificate, "-key", key, "-h", "sha256",
+    subprocess.run(["osslsigncode", "sign", "-certs", certificate, "-key", key, "-h", digest,
                     "-n", "Vandrel Data Recovery", "-in", standin, "-out", target],
                    check=True, stdout=subprocess.DEVNULL)
 
@@ -38,6 +43,22 @@ def first_section_data(image):
     optional_size = struct.unpack_from("<H", image, pe + 20)[0]
     section = pe + 24 + optional_size
     return struct.unpack_from("<I", image, section + 20)[0]
+
+
+def grow_certificate_table(image, extra):
+    """The signed image with `extra` after the signature inside its certificate table: the
+    table's directory entry and its entry's length grow with it, so the table still ends the
+    file and the signed hash, which leaves the table out, still matches."""
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    magic = struct.unpack_from("<H", image, pe + 24)[0]
+    security = pe + 24 + (96 if magic == 0x10B else 112) + 4 * 8
+    offset, size = struct.unpack_from("<II", image, security)
+    assert offset + size == len(image), "the signature does not end the file"
+    grown = bytearray(image) + extra
+    struct.pack_into("<II", grown, security, offset, size + len(extra))
+    length = struct.unpack_from("<I", grown, offset)[0]
+    struct.pack_into("<I", grown, offset, length + len(extra))
+    return bytes(grown)
 
 
 def main(ca, key, standin, www):
@@ -59,6 +80,7 @@ def main(ca, key, standin, www):
         "appended-bytes.exe": bytes(image) + b"bytes after the signature",
         "empty.exe": b"",
         "text.exe": b"This is a text file, not a program.\r\n",
+        "padded-table.exe": grow_certificate_table(image, b"\x01" * 8),
     }
     for name, content in copies.items():
         with open(os.path.join(refused, name), "wb") as f:
@@ -67,6 +89,17 @@ def main(ca, key, standin, www):
          os.path.join(refused, "unpinned-key.exe"))
     sign(standin, os.path.join(ca, "codesign-untrusted.pem"), key, os.path.join(refused, "untrusted-authority.exe"))
     sign(standin, os.path.join(ca, "codesign-no-usage.pem"), key, os.path.join(refused, "no-code-signing.exe"))
+    sign(standin, os.path.join(ca, "codesign-revoked.pem"), key, os.path.join(refused, "revoked-signer.exe"))
+    sign(standin, os.path.join(ca, "codesign.pem"), key, os.path.join(refused, "sha1-only.exe"), digest="sha1")
+    builds = os.path.dirname(standin)
+    sign(os.path.join(builds, "other_program_setup_standin.exe"), os.path.join(ca, "codesign.pem"), key,
+         os.path.join(refused, "other-program.exe"))
+    sign(os.path.join(builds, "older_product_setup_standin.exe"), os.path.join(ca, "codesign.pem"), key,
+         os.path.join(refused, "older-version.exe"))
+
+    offline = os.path.join(site, "offline-revocation")
+    os.makedirs(offline, exist_ok=True)
+    sign(standin, os.path.join(ca, "codesign-offline-crl.pem"), key, os.path.join(offline, "vandrel-for-win.exe"))
 
     slow = os.path.join(www, "slow-site", "data-recovery")
     os.makedirs(slow, exist_ok=True)

@@ -1,5 +1,6 @@
 // The installer check's portable rules: signer key pins (form, parsing, matching, the
-// deployments' lists), the public key inside a certificate, and where the signature block sits.
+// deployments' lists), the public key inside a certificate, where the signature block sits and
+// what its certificate table holds.
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "installer/InstallerIdentity.h"
 #include "installer/PeSignatureBlock.h"
 #include "installer/SignerKeyPin.h"
 
@@ -206,22 +208,91 @@ TEST(PeSignatureBlock, TheCertificateTableMustEndTheFile) {
       {"text", text, text.size(), L::kNotAProgram},
       {"head longer than the file", ProgramHead(true, 16, 4096, 1000), 1000 - 1, L::kNotAProgram},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadPeSignatureLayout(c.head, c.fileSize), c.layout) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(ReadPeSignatureBlock(c.head, c.fileSize).layout, c.layout) << c.name;
+  const PeSignatureBlock signed32 = ReadPeSignatureBlock(ProgramHead(false, 16, 4096, 1000), 5096);
+  EXPECT_EQ(signed32.tableOffset, 4096u);
+  EXPECT_EQ(signed32.tableSize, 1000u);
 
   // Headers that point outside the bytes read.
   std::vector<std::uint8_t> farHeader = ProgramHead(true, 16, 4096, 1000);
   farHeader[0x3C] = 0xF0;
   farHeader[0x3D] = 0x03;  // "PE" at 0x3F0, the file header would run past 1024 bytes
-  EXPECT_EQ(ReadPeSignatureLayout(farHeader, 5096), L::kNotAProgram);
+  EXPECT_EQ(ReadPeSignatureBlock(farHeader, 5096).layout, L::kNotAProgram);
   farHeader[0x3F] = 0xFF;  // at 0xFF0003F0
-  EXPECT_EQ(ReadPeSignatureLayout(farHeader, 5096), L::kNotAProgram);
+  EXPECT_EQ(ReadPeSignatureBlock(farHeader, 5096).layout, L::kNotAProgram);
   std::vector<std::uint8_t> bigOptional = ProgramHead(true, 16, 4096, 1000);
   bigOptional[0x80 + 20] = 0xFF;
   bigOptional[0x80 + 21] = 0xFF;  // an optional header of 65535 bytes
-  EXPECT_EQ(ReadPeSignatureLayout(bigOptional, 5096), L::kNotAProgram);
+  EXPECT_EQ(ReadPeSignatureBlock(bigOptional, 5096).layout, L::kNotAProgram);
   std::vector<std::uint8_t> badMagic = ProgramHead(true, 16, 4096, 1000);
   badMagic[0x80 + 24] = 0x07;
-  EXPECT_EQ(ReadPeSignatureLayout(badMagic, 5096), L::kNotAProgram);
+  EXPECT_EQ(ReadPeSignatureBlock(badMagic, 5096).layout, L::kNotAProgram);
+}
+
+// A certificate table entry: length, revision 2, type PKCS#7, then a DER sequence of
+// `signatureContent` bytes (its length in the long form above 127 bytes), then `after`.
+std::vector<std::uint8_t> CertificateTable(std::size_t signatureContent, std::vector<std::uint8_t> after,
+                                           std::int64_t lengthChange = 0) {
+  std::vector<std::uint8_t> der = {0x30};
+  if (signatureContent < 0x80) {
+    der.push_back(static_cast<std::uint8_t>(signatureContent));
+  } else {
+    der.insert(der.end(),
+               {0x82, static_cast<std::uint8_t>(signatureContent >> 8), static_cast<std::uint8_t>(signatureContent)});
+  }
+  der.resize(der.size() + signatureContent, 0x5A);
+  const auto length = static_cast<std::uint32_t>(8 + der.size() + after.size() + lengthChange);
+  std::vector<std::uint8_t> table = {static_cast<std::uint8_t>(length),
+                                     static_cast<std::uint8_t>(length >> 8),
+                                     static_cast<std::uint8_t>(length >> 16),
+                                     static_cast<std::uint8_t>(length >> 24),
+                                     0x00,
+                                     0x02,
+                                     0x02,
+                                     0x00};
+  table.insert(table.end(), der.begin(), der.end());
+  table.insert(table.end(), after.begin(), after.end());
+  return table;
+}
+
+TEST(PeSignatureBlock, TheCertificateTableHoldsOneSignatureAndZeroPaddingOnly) {
+  using S = CertificateTableShape;
+  std::vector<std::uint8_t> wrongRevision = CertificateTable(300, {});
+  wrongRevision[5] = 0x01;
+  std::vector<std::uint8_t> wrongType = CertificateTable(300, {});
+  wrongType[6] = 0x01;
+  std::vector<std::uint8_t> secondEntry = CertificateTable(300, {0, 0, 0, 0});
+  const std::vector<std::uint8_t> another = CertificateTable(20, {});
+  secondEntry.insert(secondEntry.end(), another.begin(), another.end());
+  std::vector<std::uint8_t> notASequence = CertificateTable(300, {});
+  notASequence[8] = 0x31;
+  std::vector<std::uint8_t> truncated = CertificateTable(300, {});
+  truncated.pop_back();
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> table;
+    S shape;
+  } cases[] = {
+      {"signature alone", CertificateTable(300, {}), S::kOneSignature},
+      {"short signature", CertificateTable(20, {}), S::kOneSignature},
+      {"zero padding, counted in the length", CertificateTable(300, {0, 0, 0, 0, 0}), S::kOneSignature},
+      {"zero padding, not counted", CertificateTable(300, {0, 0, 0, 0, 0}, -5), S::kOneSignature},
+      {"seven bytes of zero padding", CertificateTable(300, std::vector<std::uint8_t>(7, 0)), S::kOneSignature},
+      {"padding that is not zero", CertificateTable(300, {0, 0, 0x41, 0}), S::kNonZeroPadding},
+      {"eight bytes of zero padding", CertificateTable(300, std::vector<std::uint8_t>(8, 0)), S::kMoreThanPadding},
+      {"second entry", secondEntry, S::kMoreThanPadding},
+      {"trailing bytes", CertificateTable(300, std::vector<std::uint8_t>(64, 0x41)), S::kMoreThanPadding},
+      {"length past the table", CertificateTable(300, {}, 8), S::kMalformedEntry},
+      {"length short of the signature", CertificateTable(300, {0, 0, 0, 0}, -5), S::kMalformedEntry},
+      {"signature past the table", truncated, S::kMalformedEntry},
+      {"wrong revision", wrongRevision, S::kMalformedEntry},
+      {"wrong type", wrongType, S::kMalformedEntry},
+      {"not a sequence", notASequence, S::kMalformedEntry},
+      {"header only", {8, 0, 0, 0, 0x00, 0x02, 0x02, 0x00}, S::kMalformedEntry},
+      {"shorter than a header", {8, 0, 0}, S::kMalformedEntry},
+      {"larger than the limit", std::vector<std::uint8_t>(kMaxCertificateTableBytes + 1, 0), S::kTooLarge},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JudgeCertificateTable(c.table), c.shape) << c.name;
 }
 
 }  // namespace

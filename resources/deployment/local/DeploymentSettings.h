@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "installer/InstallerIdentity.h"
 #include "installer/SignerKeyPin.h"
 
 inline constexpr wchar_t kDeploymentName[] = L"local";
@@ -24,3 +25,9 @@ inline constexpr auto kInstallerSignerKeyPins =
 // The largest installer the setup downloads: a server that announces more, or sends more than
 // this (or than it announced), fails the download.
 inline constexpr std::int64_t kLargestInstallerBytes = std::int64_t{2} * 1024 * 1024 * 1024;
+// The installer the test world's site serves: the stand-in installer's version resource names
+// this product (its original file name in other letter case, as Windows compares names), at a
+// version above the lowest one allowed; its refused copies name another program, or an older
+// version.
+inline constexpr InstallerIdentity kInstallerIdentity =
+    MakeInstallerIdentity(L"vandrel-for-win.exe", L"Vandrel Data Recovery", "5.0.0.0");

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "installer/InstallerIdentity.h"
 #include "installer/SignerKeyPin.h"
 
 inline constexpr wchar_t kDeploymentName[] = L"product";
@@ -23,3 +24,9 @@ inline constexpr auto kInstallerSignerKeyPins =
 // The largest installer the setup downloads: a server that announces more, or sends more than
 // this (or than it announced), fails the download.
 inline constexpr std::int64_t kLargestInstallerBytes = std::int64_t{2} * 1024 * 1024 * 1024;
+// The installer's identity in its version resource: original file name, product name and the
+// lowest file version the setup runs. Raise the minimum when a release fixes a flaw that an
+// older installer would bring back. Placeholders of the right forms until the maker's installer
+// is configured with its key above.
+inline constexpr InstallerIdentity kInstallerIdentity =
+    MakeInstallerIdentity(L"vandrel-for-win.exe", L"Vandrel Data Recovery", "1.0.0.0");

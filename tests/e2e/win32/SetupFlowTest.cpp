@@ -34,6 +34,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/win32/BrowserRecord.h"
+#include "tests/support/win32/Certificates.h"
 #include "tests/support/win32/Processes.h"
 #include "tests/Window/win32/MappedDrive.h"
 #include "tests/Window/win32/PreviewRects.h"
@@ -696,6 +697,9 @@ class RetryFlowTest : public SetupFlowTest, public ::testing::WithParamInterface
 
 TEST_P(RetryFlowTest, RetryWithTheGoodInstallerBackInstalls) {
   const RetryCase& c = GetParam();
+  // A revoked signer is judged from the authority's list, not from an answer Wine kept
+  // (tests/support/win32/Certificates.h).
+  ASSERT_TRUE(testsupport::ForgetCachedRevocationAnswers());
   auto served = std::make_unique<InstallerAway>(c.replacement);
   ASSERT_TRUE(*c.replacement ? served->replaced() : served->moved());
   HWND failure = InstallUntilMessageBox();
@@ -717,7 +721,10 @@ TEST_P(RetryFlowTest, RetryWithTheGoodInstallerBackInstalls) {
 INSTANTIATE_TEST_SUITE_P(Failures, RetryFlowTest,
                          ::testing::Values(RetryCase{"NotFound", L"", "HttpDownload,ret = -4 "},
                                            RetryCase{"Tampered", L"refused\\changed-byte.exe",
-                                                     "nexvale-download.exe refused: changed after signing"}),
+                                                     "nexvale-download.exe refused: changed after signing"},
+                                           RetryCase{
+                                               "RevokedSigner", L"refused\\revoked-signer.exe",
+                                               "nexvale-download.exe refused: its signing certificate is revoked"}),
                          [](const ::testing::TestParamInfo<RetryCase>& info) { return info.param.name; });
 
 TEST_F(SetupFlowTest, RedirectToAnUnpinnedInstallerIsRefusedAndIgnoreOpensTheConfiguredAddress) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <wincrypt.h>
+#include <shlobj.h>
 
 namespace testsupport {
 
@@ -18,6 +19,27 @@ std::vector<unsigned char> DerFromPem(const std::string& pem) {
   }
   der.resize(size);
   return der;
+}
+
+bool ForgetCachedRevocationAnswers() {
+  PWSTR lowFolder = nullptr;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppDataLow, 0, nullptr, &lowFolder))) return false;
+  const std::wstring cache = std::wstring(lowFolder) + L"\\Microsoft\\CryptnetUrlCache\\";
+  CoTaskMemFree(lowFolder);
+  bool forgotten = true;
+  for (const wchar_t* part : {L"Content\\", L"MetaData\\"}) {
+    const std::wstring folder = cache + part;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) continue;  // nothing kept there
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        forgotten = DeleteFileW((folder + found.cFileName).c_str()) && forgotten;
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  return forgotten;
 }
 
 }  // namespace testsupport
