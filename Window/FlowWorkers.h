@@ -64,8 +64,7 @@ void StartPreparationEnd(int run, InstallerSource source, std::wstring installer
 // One download run of `address` into `file`, of at most `largestBytes`: progress and the end
 // (after the installer's check against what `intended` names) are posted with the run's number.
 void StartDownloadRun(int run, const std::wstring& address, const std::wstring& file, IntendedInstaller intended,
-                      std::int64_t largestBytes,
-                      std::shared_ptr<FlowInbox> inbox);
+                      std::int64_t largestBytes, std::shared_ptr<FlowInbox> inbox);
 
 struct InstallerJob {
   HeldFile installer;
