@@ -8,6 +8,7 @@
 #include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/tool/win32/RefusalLine.h"
 #include "tool/HttpBase.h"
 #include "tool/win32/WinHttp.h"
 
@@ -148,15 +149,7 @@ TEST_F(WinHttpClientTest, RefusedCertificateSendsNothing) {
   EXPECT_NE(client->GetErrorCode(), kHttpError_None);
   EXPECT_EQ(ServedBy(ports, "POST", "/mp/collect?case=refused"), Ports{});
   EXPECT_EQ(received.Text(), "");
-  const std::string text = log.Text();
-  const size_t line = text.find("[CWinHttp] request refused, url[" + url + "]: ");
-  ASSERT_NE(line, std::string::npos) << text;
-  const std::string said = text.substr(line, text.find_first_of("\r\n", line) - line);
-  EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
-              said.find("]: secure connection refused (") != std::string::npos)
-      << said;
-  EXPECT_NE(said.find("; WinHTTP error 12"), std::string::npos) << said;
-  EXPECT_TRUE(said.ends_with("; nothing sent.")) << said;
+  ExpectRefusalLine(log.Text(), "[CWinHttp] request refused, url[" + url + "]: ", "; nothing sent.");
 }
 
 // An answer is read up to the client's limit; a longer one, announced or not, is not read

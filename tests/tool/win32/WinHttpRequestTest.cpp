@@ -8,6 +8,7 @@
 #include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/tool/win32/RefusalLine.h"
 #include "tool/win32/ApiError.h"
 #include "tool/win32/BaseRequest.h"
 #include "tool/win32/HttpRequests.h"
@@ -75,16 +76,7 @@ TEST_F(WinHttpRequestTest, RefusedCertificateEndsTheRequestWithoutAPlainAttempt)
     EXPECT_EQ(GetHttpFileSize(url), 0u) << name;
     CWinHttpRequest request;
     EXPECT_FALSE(request.OpenUrl(url)) << name;
-    // Windows names the refused check and the certificate; Wine reports a failed channel only.
-    const std::string text = log.Text();
-    const size_t line = text.find("request refused, url[" + name + "]: ");
-    ASSERT_NE(line, std::string::npos) << text;
-    const std::string said = text.substr(line, text.find_first_of("\r\n", line) - line);
-    EXPECT_TRUE(said.find("]: certificate refused (") != std::string::npos ||
-                said.find("]: secure connection refused (") != std::string::npos)
-        << said;
-    EXPECT_NE(said.find("; WinHTTP error 12"), std::string::npos) << said;
-    EXPECT_TRUE(said.ends_with("; no plain-HTTP attempt.")) << said;
+    ExpectRefusalLine(log.Text(), "request refused, url[" + name + "]: ", "; no plain-HTTP attempt.");
   }
   EXPECT_EQ(ServedBy(ports, "GET", "/index.html?case=refused"), Ports{});
   EXPECT_EQ(ServedBy(ports, "HEAD", "/index.html?case=refused"), Ports{});
