@@ -59,7 +59,7 @@ Failure ReadFileStart(const std::wstring& path, std::size_t count, std::string& 
 
 Failure ReplaceWholeFile(const std::wstring& path, std::string_view bytes) {
   const std::wstring partial = path + L"." + std::to_wstring(platform::ProcessId()) + L".part";
-  Failure failure = WriteWholeFile(partial, bytes);
+  Failure failure = WriteWholeFile(partial, bytes, Flush::kToDisk);
   if (!failure) failure = RenameReplacing(partial, path);
   if (failure) RemoveFile(partial);  // the failure reported is the write's or the rename's
   return failure;

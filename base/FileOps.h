@@ -34,10 +34,13 @@ Failure ReadFileStart(const std::wstring& path, std::size_t count, std::string& 
 // counts as missing.
 bool Exists(const std::wstring& path);
 
+// Whether a write returns only once the data is on the disk.
+enum class Flush { kNo, kToDisk };
 // Creates the file, or truncates an existing one, and writes all of `bytes`.
-Failure WriteWholeFile(const std::wstring& path, std::string_view bytes);
-// Writes `bytes` beside the file and renames them over it, so that a reader in another process
-// sees the old file or the new one, never a truncated one.
+Failure WriteWholeFile(const std::wstring& path, std::string_view bytes, Flush flush = Flush::kNo);
+// Writes `bytes` beside the file, flushed to the disk, and renames them over it, so that a reader
+// in another process, a process killed at any moment and a power cut all leave the old file or
+// the new one, never a truncated one.
 Failure ReplaceWholeFile(const std::wstring& path, std::string_view bytes);
 // Renames `from` to `to`, replacing a file already named `to`.
 Failure RenameReplacing(const std::wstring& from, const std::wstring& to);

@@ -31,10 +31,12 @@ Failure WriteAll(int fd, std::string_view bytes) {
 // Writes what `fill` supplies into a new or truncated file; a full disk or a lost network volume
 // may only show when the data leaves the cache, so the close is checked as well.
 template <typename Fill>
-Failure WriteNewFile(const std::wstring& path, Fill&& fill) {
+Failure WriteNewFile(const std::wstring& path, Fill&& fill, Flush flush = Flush::kNo) {
   const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return LastError();
-  if (Failure failure = fill(fd)) {
+  Failure failure = fill(fd);
+  if (!failure && flush == Flush::kToDisk && ::fsync(fd) != 0) failure = LastError();
+  if (failure) {
     ::close(fd);
     return failure;
   }
@@ -44,8 +46,9 @@ Failure WriteNewFile(const std::wstring& path, Fill&& fill) {
 
 }  // namespace
 
-Failure WriteWholeFile(const std::wstring& path, std::string_view bytes) {
-  return WriteNewFile(path, [bytes](int fd) { return WriteAll(fd, bytes); });
+Failure WriteWholeFile(const std::wstring& path, std::string_view bytes, Flush flush) {
+  return WriteNewFile(
+      path, [bytes](int fd) { return WriteAll(fd, bytes); }, flush);
 }
 
 Failure CopyReplacing(const std::wstring& from, const std::wstring& to) {

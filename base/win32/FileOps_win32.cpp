@@ -34,7 +34,7 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 }  // namespace
 
-Failure WriteWholeFile(const std::wstring& path, std::string_view bytes) {
+Failure WriteWholeFile(const std::wstring& path, std::string_view bytes, Flush flush) {
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError();
@@ -47,12 +47,18 @@ Failure WriteWholeFile(const std::wstring& path, std::string_view bytes) {
     }
     bytes.remove_prefix(written);
   }
+  if (flush == Flush::kToDisk && !FlushFileBuffers(file)) {
+    Failure failure = LastError();
+    CloseHandle(file);
+    return failure;
+  }
   if (!CloseHandle(file)) return LastError();
   return {};
 }
 
 Failure RenameReplacing(const std::wstring& from, const std::wstring& to) {
-  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return LastError();
+  // Write-through: the rename is on the disk when it returns, like the data renamed.
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return LastError();
   return {};
 }
 

@@ -613,10 +613,6 @@ void multi_download::stop() {
 }
 
 void multi_download::release_files() {
-  if (state_file_) {
-    state_file_->close();
-    state_file_.reset();
-  }
   if (storage_) {
     storage_->close();
     storage_.reset();
@@ -626,22 +622,27 @@ void multi_download::release_files() {
 void multi_download::close() { release_files(); }
 
 // ---- state file ------------------------------------------------------------------------------
+// The record is read whole at the start and replaced whole (written beside, flushed, renamed
+// over) when it changed, so a process killed or a machine cut off at any moment leaves the last
+// record or the new one, never a truncated one. Nothing holds the file open in between.
 
 bool multi_download::load_state_file(std::int64_t probed_size) {
-  if (state_file_) {
-    state_file_->close();
-    state_file_.reset();
-  }
+  saved_state_.clear();
   // Without a record there is nothing to resume; the first save creates it.
   if (!fileops::Exists(settings_.state_file)) return false;
-  state_file_ = std::make_unique<file_storage>();
-  error_code ec;
-  state_file_->open(settings_.state_file, ec);
-  if (ec) return discard_state_file("it cannot be opened: " + ec.message());
-  const std::int64_t length = state_file_->size();
-  if (length == 0) return false;  // a fresh record: nothing to resume
+  std::string bytes;
+  if (const fileops::ReadFailure failure = fileops::ReadWholeFile(settings_.state_file, bytes, kMaxStateFileBytes)) {
+    if (failure.step == fileops::ReadStep::kTooLarge) {
+      return discard_state_file("its size (" + failure.text + ") is not that of a download record");
+    }
+    return discard_state_file("it cannot be read: " + failure.text);
+  }
+  if (bytes.empty()) return false;  // a fresh record: nothing to resume
   download_state state;
-  if (std::string why = read_state_record(probed_size, state); !why.empty()) return discard_state_file(std::move(why));
+  if (std::string why = read_state_record(bytes, probed_size, state); !why.empty()) {
+    return discard_state_file(std::move(why));
+  }
+  error_code ec;
   if (settings_.use_stored_url && !state.final_url.empty()) {
     parsed_url stored(state.final_url, ec);
     if (ec) return discard_state_file("its address does not parse: " + state.final_url);
@@ -653,17 +654,13 @@ bool multi_download::load_state_file(std::int64_t probed_size) {
   const piece_bitmap bitmap = piece_bitmap::from_bytes(state.bitfield, state.piece_num);
   allocated_.from_bitmap(bitmap, piece_size_);
   downloaded_.from_bitmap(bitmap, piece_size_);
+  saved_state_ = std::move(bytes);
   return true;
 }
 
-// The record of the open state file, or why it cannot be resumed from.
-std::string multi_download::read_state_record(std::int64_t probed_size, download_state& state) {
-  const std::int64_t length = state_file_->size();
-  if (length < 0 || length > kMaxStateFileBytes) {
-    return "its size (" + std::to_string(length) + " bytes) is not that of a download record";
-  }
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  if (state_file_->read(bytes.data(), 0, bytes.size()) != bytes.size()) return "it could not be read whole";
+// The record in `bytes`, or why it cannot be resumed from.
+std::string multi_download::read_state_record(const std::string& bytes, std::int64_t probed_size,
+                                              download_state& state) {
   if (decode_download_state(bytes, state)) return "it is not a download record";
   if (!is_consistent(state)) return "its sizes, piece count and bitfield do not agree";
   if (state.file_size != probed_size) {
@@ -674,10 +671,6 @@ std::string multi_download::read_state_record(std::int64_t probed_size, download
 }
 
 bool multi_download::discard_state_file(std::string why) {
-  if (state_file_) {
-    state_file_->close();
-    state_file_.reset();
-  }
   if (const fileops::Failure kept = fileops::RemoveFile(settings_.state_file)) {
     why += "; it could not be removed: " + kept.text;
   }
@@ -686,13 +679,6 @@ bool multi_download::discard_state_file(std::string why) {
 }
 
 void multi_download::save_state_file() {
-  if (!state_file_) {
-    auto file = std::make_unique<file_storage>();
-    error_code ec;
-    file->open(settings_.state_file, ec);
-    if (ec) return;
-    state_file_ = std::move(file);
-  }
   download_state state;
   state.file_size = file_size_;
   state.final_url = final_url_.to_string();
@@ -701,10 +687,11 @@ void multi_download::save_state_file() {
   const piece_bitmap bitmap = downloaded_.to_bitmap(piece_size_);
   state.piece_num = bitmap.size();
   state.bitfield = bitmap.bytes();
-  const std::string bytes = encode_download_state(state);
-  if (state_file_->write(bytes.data(), 0, bytes.size()) == bytes.size()) {
-    state_file_->truncate(static_cast<std::int64_t>(bytes.size()));
-  }
+  std::string bytes = encode_download_state(state);
+  // A tick without a new piece writes nothing.
+  if (bytes == saved_state_) return;
+  // A failed write keeps the last record, and the next tick tries again.
+  if (!fileops::ReplaceWholeFile(settings_.state_file, bytes)) saved_state_ = std::move(bytes);
 }
 
 // ---- queries ---------------------------------------------------------------------------------

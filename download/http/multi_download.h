@@ -156,7 +156,7 @@ class multi_download {
   void release_files();
 
   bool load_state_file(std::int64_t probed_size);
-  std::string read_state_record(std::int64_t probed_size, download_state& state);
+  std::string read_state_record(const std::string& bytes, std::int64_t probed_size, download_state& state);
   void save_state_file();
   bool discard_state_file(std::string why);
 
@@ -179,7 +179,8 @@ class multi_download {
   download_stat stat_;
 
   std::unique_ptr<storage_interface> storage_;
-  std::unique_ptr<storage_interface> state_file_;
+  // The record as last written or read (task thread only): an unchanged one is not rewritten.
+  std::string saved_state_;
 
   std::mutex allocation_mutex_;
   range_map allocated_;
