@@ -142,14 +142,15 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
       failure_ = TaskFailure();
     }
     try {
-      download_->start(url_, settings_);
-      LogDiscardedStateFile();
+      httpdl::download_settings settings = settings_;
+      settings.state_file_discarded = [this](const std::string& why) { LogDiscardedStateFile(why); };
+      // start() only schedules the probe: a Stop from here on reaches it on the io_context.
+      download_->start(url_, settings);
       SetState(kTask_Downloading);
       io_.run();
       download_->close();
       Finish();
     } catch (const std::exception& e) {
-      LogDiscardedStateFile();
       io_.stop();
       io_.restart();
       download_->stop();
@@ -219,9 +220,7 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
     }
   }
 
-  void LogDiscardedStateFile() {
-    const std::string why = download_->discarded_state_file();
-    if (why.empty()) return;
+  void LogDiscardedStateFile(const std::string& why) {
     LogPrint("DownloadObj::Run", kSourceFile, __LINE__, kLog_Info, "state file %s thrown away: %s",
              encoding::WideToAnsi(settings_.state_file).c_str(), why.c_str());
   }

@@ -28,6 +28,8 @@ std::string error_category_impl::message(int code) const {
       return "File larger than allowed";
     case 18:
       return "Body longer than its announced size";
+    case 19:
+      return "File changed on the server during the download";
     case 100:
       return "Continue";
     case 101:

@@ -20,6 +20,7 @@ enum http_errors {
   size_unknown = 16,           // the answer ended without a size to judge it complete by
   size_over_limit = 17,        // the file is, or grows, larger than the download may be
   body_beyond_size = 18,       // more body than the answer's announced size
+  file_changed = 19,           // the file on the server changed during the download, again
 };
 }  // namespace errors
 

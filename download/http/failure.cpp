@@ -74,6 +74,9 @@ std::string network_words(const download_failure& failure) {
   if (ec == errors::body_beyond_size) {
     return with_detail("the server sent more than the size it announced", failure.detail);
   }
+  if (ec == errors::file_changed) {
+    return "the file on the server changed during the download, and changed again after a fresh start";
+  }
   if (ec == errors::size_unknown) return "the server did not say how large the file is, so it cannot be checked";
   if (ec.category() == http_category())
     return with_detail("malformed answer from the server: " + ec.message(), failure.detail);

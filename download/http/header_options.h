@@ -32,6 +32,9 @@ inline constexpr const char* proxy_connection = "Proxy-Connection";
 inline constexpr const char* accept_encoding = "Accept-Encoding";
 inline constexpr const char* transfer_encoding = "Transfer-Encoding";
 inline constexpr const char* content_encoding = "Content-Encoding";
+inline constexpr const char* etag = "ETag";
+inline constexpr const char* last_modified = "Last-Modified";
+inline constexpr const char* if_range = "If-Range";
 
 inline bool is_pseudo(std::string_view name) { return !name.empty() && name.front() == '_'; }
 }  // namespace option

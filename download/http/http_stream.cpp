@@ -207,6 +207,7 @@ http_stream::wire http_stream::start_request() {
 }
 
 http_stream::wire http_stream::advance(const error_code& ec, std::size_t bytes) {
+  ++steps_completed_;
   switch (phase_) {
     case phase::resolving:
       if (ec) return finish(ec);

@@ -92,10 +92,16 @@ class http_stream {
   // words ("self-signed certificate"); empty when none was.
   const std::string& certificate_problem() const { return certificate_problem_; }
 
+  // The step the operation in progress waits on.
+  enum class phase { idle, resolving, connecting, handshaking, writing, reading_head, reading_body };
+  phase current_phase() const { return phase_; }
+  // Counts the network steps completed so far (a name resolved, a connection made, bytes
+  // written or read). An owner that sees it standing still for long knows the server is silent.
+  std::uint64_t steps_completed() const { return steps_completed_; }
+
  private:
   // What the current operation needs next from the network.
   enum class wire { resolve, connect, handshake, write, read, finished };
-  enum class phase { idle, resolving, connecting, handshaking, writing, reading_head, reading_body };
 
   wire start_open(const std::string& url);
   wire connect_transport();
@@ -151,6 +157,7 @@ class http_stream {
 
   // The operation in progress.
   phase phase_ = phase::idle;
+  std::uint64_t steps_completed_ = 0;
   bool blocking_ = false;
   bool opening_ = false;  // open and follow-up requests, as against body reads
   std::vector<boost::asio::ip::tcp::endpoint> endpoints_;

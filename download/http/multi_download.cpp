@@ -6,7 +6,6 @@
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
-#include <boost/system/system_error.hpp>
 
 #include "base/Encoding.h"
 #include "base/FileOps.h"
@@ -28,6 +27,25 @@ std::string range_value(const range& r) { return "bytes=" + std::to_string(r.lef
 
 pt::ptime now() { return pt::microsec_clock::universal_time(); }
 
+std::string step_words(http_stream::phase phase) {
+  switch (phase) {
+    case http_stream::phase::resolving:
+      return "finding the server's address";
+    case http_stream::phase::connecting:
+      return "connecting";
+    case http_stream::phase::handshaking:
+      return "the secure handshake";
+    case http_stream::phase::writing:
+      return "sending the request";
+    case http_stream::phase::reading_head:
+      return "waiting for the answer";
+    case http_stream::phase::reading_body:
+    case http_stream::phase::idle:
+      break;
+  }
+  return "the request";
+}
+
 // 403, 404 and 405 end a connection for good; any other failure is retried.
 bool refuses_for_good(const boost::system::error_code& ec) {
   const int status = status_of(ec);
@@ -43,24 +61,16 @@ multi_download::~multi_download() { close(); }
 // ---- start ----------------------------------------------------------------------------------
 
 void multi_download::start(const std::string& url, const download_settings& settings) {
-  begin_run(url, settings);
-  const record_ptr probe = open_probe();
-  const probe_verdict verdict = adopt_probe_answer(*probe->stream);
-  const bool resumed = resume_or_start_afresh();
-  if (multi_connection_ && downloaded_.is_full()) {
-    finish_without_transfer(*probe->stream);
-    return;
-  }
-  open_storage(resumed);
-  settle_settings(resumed);
-  start_probe_connection(probe, verdict);
-  if (multi_connection_) start_other_connections();
+  started_afresh_for_change_ = false;
+  requested_settings_ = settings;
+  if (!begin_run(url, settings)) return;
+  open_probe();
   arm_timer();
 }
 
 // A clean slate: a later start begins again and resumes from the state file.
-void multi_download::begin_run(const std::string& url, const download_settings& settings) {
-  generation_.fetch_add(1);
+bool multi_download::begin_run(const std::string& url, const download_settings& settings) {
+  const unsigned generation = generation_.fetch_add(1) + 1;
   {
     std::lock_guard lock(connections_mutex_);
     connections_.clear();
@@ -68,66 +78,117 @@ void multi_download::begin_run(const std::string& url, const download_settings& 
   release_files();
   file_size_ = -1;
   settings_ = settings;
+  settings_.timeout_seconds = std::max(settings_.timeout_seconds, 1);
   requested_url_ = url;
   {
     std::lock_guard lock(failure_mutex_);
     failure_ = download_failure();
   }
   first_refusal_.clear();
-  discarded_state_file_.clear();
   complete_ = false;
   multi_connection_ = false;
   keep_alive_ = false;
+  validator_.clear();
+  probe_.reset();
+  // Running, unless a stop() for this run came already.
+  abort_ = stop_requested_generation_.load() == generation;
   stat_.bytes_this_second = 0;
   stat_.speed = 0;
+  {
+    std::lock_guard lock(file_name_mutex_);
+    file_name_ = settings_.temp_file;
+  }
   error_code ec;
   final_url_ = parsed_url(url, ec);
-  if (ec) fail_start({failure_stage::address, ec, 0, url, {}});
-  std::lock_guard lock(file_name_mutex_);
-  file_name_ = settings_.temp_file;
+  if (!ec) return true;
+  fail_start({failure_stage::address, ec, 0, url, {}});
+  return false;
 }
 
-// The probe: the whole file from byte 0, following redirects.
-multi_download::record_ptr multi_download::open_probe() {
+// The probe asks for the whole file from byte 0, following redirects. It runs on the
+// io_context like every other request, so the one-second timer bounds each of its steps and a
+// stop() closes it at once.
+void multi_download::open_probe() {
   auto probe = std::make_shared<http_stream_object>();
   probe->stream = new_stream();
   header_options options = settings_.header_options;
   set_option(options, option::range, "bytes=0-");
   set_option(options, option::connection, "keep-alive");
   probe->stream->set_request_options(options);
-  error_code ec;
-  probe->stream->open(final_url_.to_string(), ec);
+  probe->last_request_time = now();
+  probe_ = probe;
+  probe_steps_seen_ = 0;
+  probe_timed_out_.clear();
+  {
+    std::lock_guard lock(connections_mutex_);
+    connections_.push_back(probe);
+  }
+  const unsigned generation = generation_.load();
+  probe->stream->async_open(final_url_.to_string(), [this, probe, generation](const error_code& ec) {
+    if (generation == generation_.load()) on_probe_opened(probe, ec);
+  });
+}
+
+// The rest of the start, once the probe's answer head is in.
+void multi_download::on_probe_opened(const record_ptr& probe, const error_code& ec) {
+  probe_.reset();
+  if (abort_) {
+    // Stopped while probing: nothing was prepared, so nothing is left to undo.
+    probe->done = true;
+    end_download(false);
+    return;
+  }
+  if (!probe_timed_out_.empty()) {
+    fail_start({failure_stage::probe, asio::error::timed_out, 0, probe->stream->url().to_string(),
+                probe_timed_out_ + " took longer than " + std::to_string(settings_.timeout_seconds) + " s"});
+    return;
+  }
   if (ec) {
     fail_start({failure_stage::probe, ec, status_of(ec), probe->stream->url().to_string(),
                 probe->stream->certificate_problem()});
+    return;
   }
   // Later requests go straight to where the redirects led.
   if (!probe->stream->location().empty()) {
-    parsed_url redirected(probe->stream->location(), ec);
-    if (!ec) final_url_ = std::move(redirected);
+    error_code ignored;
+    parsed_url redirected(probe->stream->location(), ignored);
+    if (!ignored) final_url_ = std::move(redirected);
   }
-  return probe;
+  probe_verdict verdict;
+  if (!adopt_probe_answer(*probe->stream, verdict)) return;
+  const bool resumed = resume_or_start_afresh();
+  if (multi_connection_ && downloaded_.is_full()) {
+    finish_without_transfer(*probe);
+    return;
+  }
+  if (!open_storage(resumed)) return;
+  settle_settings(resumed);
+  start_probe_connection(probe, verdict);
+  if (multi_connection_) start_other_connections();
 }
 
-probe_verdict multi_download::adopt_probe_answer(const http_stream& probe) {
-  const probe_verdict verdict = interpret_probe(probe.response_options());
+bool multi_download::adopt_probe_answer(const http_stream& probe, probe_verdict& verdict) {
+  verdict = interpret_probe(probe.response_options());
   if (verdict.error) {
     fail_start(
         {failure_stage::probe, verdict.error, 0, final_url_.to_string(), answer_summary(probe.response_options())});
+    return false;
   }
   if (verdict.file_size > settings_.largest_file) {
     fail_start({failure_stage::probe, errors::size_over_limit, 0, final_url_.to_string(),
                 std::to_string(verdict.file_size) + " bytes announced, at most " +
                     std::to_string(settings_.largest_file) + " allowed"});
+    return false;
   }
   multi_connection_ = verdict.multi_connection;
   keep_alive_ = multi_connection_ && verdict.keep_alive;
+  validator_ = verdict.validator;
   if (verdict.file_size >= 0) {
     file_size_ = verdict.file_size;
     allocated_.reset(verdict.file_size);
     downloaded_.reset(verdict.file_size);
   }
-  return verdict;
+  return true;
 }
 
 // Resumes from the state file; anything unusable there is thrown away with the body. Only a
@@ -142,22 +203,25 @@ bool multi_download::resume_or_start_afresh() {
 }
 
 // The state file shows every byte stored: nothing is left to fetch.
-void multi_download::finish_without_transfer(http_stream& probe) {
+void multi_download::finish_without_transfer(http_stream_object& probe) {
   error_code ignored;
-  probe.close(ignored);
+  probe.stream->close(ignored);
+  probe.done = true;
   release_files();
-  complete_ = true;
+  end_download(true);
 }
 
 // The body's file. Without a resumable state a leftover body must not keep its bytes; a
 // resumed one keeps them but not a tail beyond the file's end.
-void multi_download::open_storage(bool resumed) {
+bool multi_download::open_storage(bool resumed) {
   storage_ = settings_.storage_factory ? settings_.storage_factory() : std::make_unique<file_storage>();
   error_code ec;
   storage_->open(file_name(), ec);
   const std::int64_t size = file_size_;
   if (!ec && (!resumed || storage_->size() > size)) ec = storage_->truncate(resumed ? size : 0);
-  if (ec) fail_start({failure_stage::storage, ec, 0, final_url_.to_string(), encoding::WideToAnsi(file_name())});
+  if (!ec) return true;
+  fail_start({failure_stage::storage, ec, 0, final_url_.to_string(), encoding::WideToAnsi(file_name())});
+  return false;
 }
 
 // Settings outside their sense get the nearest sensible value.
@@ -165,7 +229,6 @@ void multi_download::settle_settings(bool resumed) {
   if (settings_.connections == -1) settings_.connections = 5;
   settings_.connections = std::max(settings_.connections, 1);
   settings_.pieces_per_request = std::max(settings_.pieces_per_request, 1);
-  settings_.timeout_seconds = std::max(settings_.timeout_seconds, 1);
   if (!resumed) {
     // Kept within the bounds a state file is accepted with, so that it can be resumed from.
     piece_size_ = settings_.piece_size == -1
@@ -178,13 +241,6 @@ void multi_download::settle_settings(bool resumed) {
 // Connection 0 keeps reading the probe's answer when the answer starts at byte 0 and so does
 // the range it is given; otherwise it asks anew. One connection alone reads the answer to its end.
 void multi_download::start_probe_connection(const record_ptr& probe, const probe_verdict& verdict) {
-  // Running, unless a stop() came while probing.
-  abort_ = stop_requested_generation_.load() == generation_.load();
-  complete_ = false;
-  {
-    std::lock_guard lock(connections_mutex_);
-    connections_.push_back(probe);
-  }
   probe->last_request_time = now();
   if (!multi_connection_) {
     async_read(0, probe);
@@ -205,10 +261,26 @@ void multi_download::start_probe_connection(const record_ptr& probe, const probe
     async_read(0, probe);
     return;
   }
-  error_code ec;
-  probe->stream->close(ec);
-  if (ec) fail_start({failure_stage::probe, ec, 0, final_url_.to_string(), {}});
+  error_code ignored;
+  probe->stream->close(ignored);
   open_connection(0, first, nullptr, probe->stream);
+}
+
+// A range asked for with If-Range was answered with the whole file: the file on the server is
+// another version than the one whose bytes are stored. They are thrown away with the state file
+// and the download starts again from a new probe, once per run: a file that changes again (or
+// a server whose copies name their versions differently) fails the run instead.
+void multi_download::start_afresh_for_change() {
+  const std::string changed = "the file on the server changed during the download (it was " + validator_ + ")";
+  if (started_afresh_for_change_) {
+    fail_download({failure_stage::transfer, errors::file_changed, 0, final_url_.to_string(), changed});
+    return;
+  }
+  started_afresh_for_change_ = true;
+  close_streams();
+  discard_state_file(changed);
+  saved_state_.clear();
+  if (begin_run(requested_url_, requested_settings_)) open_probe();
 }
 
 // One more connection per free range, up to the limit.
@@ -220,11 +292,12 @@ void multi_download::start_other_connections() {
   }
 }
 
+// A start that cannot go on ends the run: the io_context is left with nothing to do.
 void multi_download::fail_start(download_failure failure) {
-  const error_code ec = failure.error;
   note_failure(std::move(failure));
   release_files();
-  throw boost::system::system_error(ec);
+  end_download(false);
+  close_streams();
 }
 
 // ---- connections and ranges -------------------------------------------------------------------
@@ -237,11 +310,18 @@ std::shared_ptr<http_stream> multi_download::new_stream() {
   return stream;
 }
 
-void multi_download::configure_range_request(http_stream_object& record, bool keep_alive, int redirect_limit) const {
+// Every range asks for exactly its bytes and, when the server named the file's version, only
+// of that version: a server whose file changed answers with the whole new file instead.
+header_options multi_download::range_request_options(const range& wanted, bool keep_alive) const {
   header_options options = settings_.header_options;
   set_option(options, option::connection, keep_alive ? "keep-alive" : "close");
-  set_option(options, option::range, range_value(record.request_range));
-  record.stream->set_request_options(options);
+  set_option(options, option::range, range_value(wanted));
+  if (!validator_.empty()) set_option(options, option::if_range, validator_);
+  return options;
+}
+
+void multi_download::configure_range_request(http_stream_object& record, bool keep_alive, int redirect_limit) const {
+  record.stream->set_request_options(range_request_options(record.request_range, keep_alive));
   record.stream->set_redirect_limit(redirect_limit);
 }
 
@@ -414,13 +494,10 @@ void multi_download::request_next_range(std::size_t index, const record_ptr& rec
     return;
   }
   record->bytes_in_range = 0;
-  header_options options = settings_.header_options;
-  set_option(options, option::connection, "keep-alive");
-  set_option(options, option::range, range_value(record->request_range));
   record->stream->set_redirect_limit(0);
   record->last_request_time = now();
-  record->stream->async_send_request(
-      options, [this, index, record](const error_code& ec) { on_range_answer(index, record, ec); });
+  record->stream->async_send_request(range_request_options(record->request_range, true),
+                                     [this, index, record](const error_code& ec) { on_range_answer(index, record, ec); });
 }
 
 void multi_download::on_opened(std::size_t index, const record_ptr& record, const error_code& ec) {
@@ -432,6 +509,10 @@ void multi_download::on_range_answer(std::size_t index, const record_ptr& record
   if (ec || abort_) {
     record->last_error = ec;
     if (!multi_connection_) end_download(false);
+    return;
+  }
+  if (!validator_.empty() && record->stream->status_code() == 200) {
+    start_afresh_for_change();
     return;
   }
   // Only the part asked for may be written at the range's offset: a whole file (200), another
@@ -460,6 +541,11 @@ void multi_download::on_timer(const error_code& ec) {
     release_files();
     return;
   }
+  if (probe_) {
+    tend_probe(*probe_);
+    arm_timer();
+    return;
+  }
   update_speed();
   if (!tend_connections()) {
     end_when_all_done();
@@ -473,6 +559,22 @@ void multi_download::update_speed() {
   const double smoothed =
       (static_cast<double>(stat_.speed.load()) * 7.0 + static_cast<double>(stat_.bytes_this_second.exchange(0))) / 8.0;
   stat_.speed = static_cast<int>(std::min(smoothed, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// A probe whose current step (resolving, connecting, the TLS handshake, sending the request,
+// reading the answer's head) made no progress for the stall time-out is closed, and its
+// handler then fails the start naming that step.
+void multi_download::tend_probe(http_stream_object& probe) {
+  const std::uint64_t steps = probe.stream->steps_completed();
+  if (steps != probe_steps_seen_) {
+    probe_steps_seen_ = steps;
+    probe.last_request_time = now();
+    return;
+  }
+  if (now() - probe.last_request_time <= pt::seconds(settings_.timeout_seconds)) return;
+  probe_timed_out_ = step_words(probe.stream->current_phase());
+  error_code ignored;
+  probe.stream->close(ignored);
 }
 
 // Stall detection: a connection silent for longer than the time-out, or one that asked for it,
@@ -667,6 +769,11 @@ std::string multi_download::read_state_record(const std::string& bytes, std::int
     return "it records a file of " + std::to_string(state.file_size) + " bytes, the server announces " +
            std::to_string(probed_size);
   }
+  // A record of an earlier version names none, and resumes as it always did.
+  if (!state.validator.empty() && state.validator != validator_) {
+    return "the file on the server changed: its bytes are of version " + state.validator + ", the server now has " +
+           (validator_.empty() ? std::string("one it names no version of") : validator_);
+  }
   return {};
 }
 
@@ -674,7 +781,7 @@ bool multi_download::discard_state_file(std::string why) {
   if (const fileops::Failure kept = fileops::RemoveFile(settings_.state_file)) {
     why += "; it could not be removed: " + kept.text;
   }
-  discarded_state_file_ = std::move(why);
+  if (settings_.state_file_discarded) settings_.state_file_discarded(why);
   return false;
 }
 
@@ -683,6 +790,7 @@ void multi_download::save_state_file() {
   state.file_size = file_size_;
   state.final_url = final_url_.to_string();
   state.requested_url = requested_url_;
+  state.validator = validator_;
   state.piece_size = piece_size_;
   const piece_bitmap bitmap = downloaded_.to_bitmap(piece_size_);
   state.piece_num = bitmap.size();
@@ -713,7 +821,5 @@ download_failure multi_download::failure() const {
   std::lock_guard lock(failure_mutex_);
   return failure_;
 }
-
-std::string multi_download::discarded_state_file() const { return discarded_state_file_; }
 
 }  // namespace httpdl

@@ -47,6 +47,8 @@ struct download_settings {
   // The largest file this download may become: a larger announced size fails the start, and a
   // body of unknown size that grows past it fails the transfer.
   std::int64_t largest_file = kMaxFileSize;
+  // Told, on the thread running the io_context, why a state file was thrown away.
+  std::function<void(const std::string& why)> state_file_discarded;
 };
 
 // Bytes of the current second and the smoothed speed; read by other threads.
@@ -84,8 +86,10 @@ class multi_download {
   multi_download& operator=(const multi_download&) = delete;
   ~multi_download();
 
-  // Probes the URL and schedules the transfer on the io_context, or schedules nothing when the
-  // state file already shows the file complete. Throws boost::system::system_error.
+  // Schedules the probe of the URL on the io_context, and after it the transfer, or nothing
+  // more when the state file already shows the file complete. A start that fails (an unusable
+  // address, a probe refused or timed out, a body file that cannot be opened) leaves the
+  // io_context without work and failure() saying why.
   void start(const std::string& url, const download_settings& settings);
   // Any thread: sets the abort flag and has the io_context close the timer and the streams.
   // The posted closing refers to this object, so it must outlive the io_context's handlers.
@@ -102,27 +106,27 @@ class multi_download {
   // Why the last run failed: the first fatal error of the start or of the transfer (a probe
   // refused, a failed write, every remaining range refused); empty when it did not fail.
   download_failure failure() const;
-  // Why the last start threw the state file away; empty when it did not. Asked on the thread
-  // that ran start().
-  std::string discarded_state_file() const;
 
  private:
   using record_ptr = std::shared_ptr<http_stream_object>;
   using error_code = boost::system::error_code;
 
-  // The steps of start().
-  void begin_run(const std::string& url, const download_settings& settings);
-  record_ptr open_probe();
-  probe_verdict adopt_probe_answer(const http_stream& probe);
+  // The steps of the start; those that can fail end the run and return false.
+  bool begin_run(const std::string& url, const download_settings& settings);
+  void open_probe();
+  void on_probe_opened(const record_ptr& probe, const error_code& ec);
+  bool adopt_probe_answer(const http_stream& probe, probe_verdict& verdict);
   bool resume_or_start_afresh();
-  void finish_without_transfer(http_stream& probe);
-  void open_storage(bool resumed);
+  void finish_without_transfer(http_stream_object& probe);
+  bool open_storage(bool resumed);
   void settle_settings(bool resumed);
   void start_probe_connection(const record_ptr& probe, const probe_verdict& verdict);
   void start_other_connections();
-  [[noreturn]] void fail_start(download_failure failure);
+  void fail_start(download_failure failure);
+  void start_afresh_for_change();
 
   std::shared_ptr<http_stream> new_stream();
+  header_options range_request_options(const range& wanted, bool keep_alive) const;
   void configure_range_request(http_stream_object& record, bool keep_alive, int redirect_limit) const;
   void open_connection(std::size_t index, const range& wanted, const http_stream_object* replaced,
                        std::shared_ptr<http_stream> stream);
@@ -143,6 +147,7 @@ class multi_download {
   void arm_timer();
   void on_timer(const error_code& ec);
   void update_speed();
+  void tend_probe(http_stream_object& probe);
   bool tend_connections();
   bool reopen_or_retire(std::size_t index, const record_ptr& record);
 
@@ -168,6 +173,9 @@ class multi_download {
 
   parsed_url final_url_;
   std::string requested_url_;
+  download_settings requested_settings_;  // as start() was given them, for a fresh start
+  std::string validator_;                 // the probed file's version (ETag or Last-Modified)
+  bool started_afresh_for_change_ = false;
   bool multi_connection_ = false;
   bool keep_alive_ = false;
   std::atomic<std::int64_t> file_size_{-1};
@@ -196,7 +204,11 @@ class multi_download {
   // The first error that ended a connection for good, which explains a download whose
   // connections all gave up (task thread only).
   error_code first_refusal_;
-  std::string discarded_state_file_;  // task thread only
+  // The probe while its answer head is awaited, the steps it had completed at the last tick,
+  // and the step that outlived the time-out (task thread only).
+  record_ptr probe_;
+  std::uint64_t probe_steps_seen_ = 0;
+  std::string probe_timed_out_;
 };
 
 }  // namespace httpdl

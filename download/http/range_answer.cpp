@@ -91,7 +91,24 @@ probe_verdict interpret_probe(const header_options& head) {
   }
   if (verdict.file_size > kMaxFileSize) return refuse(errors::size_out_of_bounds);
   verdict.keep_alive = asciitext::Lowered(head.value_of(option::connection)) == "keep-alive";
+  verdict.validator = file_validator(head);
   return verdict;
+}
+
+std::string file_validator(const header_options& head) {
+  constexpr std::size_t kLongestValidator = 256;
+  const auto usable = [](std::string_view text) {
+    return !text.empty() && text.size() <= kLongestValidator &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  };
+  std::string text;
+  // A weak tag ("W/...") says only "equivalent", which cannot vouch for bytes; the date can.
+  if (head.find(option::etag, text)) {
+    const std::string_view tag = TrimBlanks(text);
+    if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"' && usable(tag)) return std::string(tag);
+  }
+  if (head.find(option::last_modified, text) && usable(TrimBlanks(text))) return std::string(TrimBlanks(text));
+  return {};
 }
 
 boost::system::error_code check_range_answer(const header_options& head, std::int64_t expected_first,

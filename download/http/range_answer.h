@@ -35,8 +35,15 @@ struct probe_verdict {
   bool from_zero = false;           // the answer's body starts at byte 0
   std::int64_t answered_last = -1;  // the last byte the answer announces (206 with a range)
   bool keep_alive = false;          // the server keeps connections open for further requests
+  std::string validator;            // see file_validator(); empty when the answer names none
 };
 probe_verdict interpret_probe(const header_options& head);
+
+// What names this version of the file, to send back in If-Range: a strong ETag, or else the
+// Last-Modified date; empty when the answer has neither (a weak ETag may not be sent in
+// If-Range, so it counts as none). Kept only when printable ASCII of at most 256 characters, as it goes into every
+// request and into the state file.
+std::string file_validator(const header_options& head);
 
 // The head of an answer to a request for the range starting at `expected_first` of a file of
 // `file_size` bytes: nothing but a 206 for exactly that start and total, whose body does not

@@ -13,6 +13,8 @@ std::string encode_download_state(const download_state& state) {
   dict.set("piece_num", bencode::value::make_integer(state.piece_num));
   dict.set("piece_size", bencode::value::make_integer(state.piece_size));
   dict.set("requested_url", bencode::value::make_string(state.requested_url));
+  // Left out when unknown, so a record without one stays what earlier versions wrote.
+  if (!state.validator.empty()) dict.set("validator", bencode::value::make_string(state.validator));
   return bencode::encode(dict);
 }
 
@@ -41,6 +43,7 @@ boost::system::error_code decode_download_state(std::string_view bytes, download
     return invalid;
   }
   if (dict.find("requested_url") && !string("requested_url", decoded.requested_url)) return invalid;
+  if (dict.find("validator") && !string("validator", decoded.validator)) return invalid;
   state = std::move(decoded);
   return {};
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The record kept beside a partial download so that it can resume: a bencoded dictionary with
-// the keys "bitfield", "file_size", "final_url", "piece_num", "piece_size" and, since resuming
-// follows redirects, "requested_url" (readers that do not know it ignore it).
+// the keys "bitfield", "file_size", "final_url", "piece_num", "piece_size" and two that later
+// versions added, which readers that do not know them ignore: "requested_url", since resuming
+// follows redirects, and "validator", the server's ETag or Last-Modified for the file whose
+// bytes the record holds, so that a file replaced on the server is never resumed into.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +30,7 @@ struct download_state {
   std::int64_t file_size = 0;
   std::string final_url;      // composed with all its parts
   std::string requested_url;  // the address the download was started with; empty in older files
+  std::string validator;      // the file's version as its server named it; empty when unknown
   std::int64_t piece_size = 0;
   std::int64_t piece_num = 0;
   std::string bitfield;  // raw bytes
@@ -36,7 +39,7 @@ struct download_state {
 std::string encode_download_state(const download_state& state);
 
 // Decodes one bencoded dictionary; undecodable text, trailing bytes, a missing key or a wrong
-// type give the engine error invalid_entry_type. "requested_url" is optional.
+// type give the engine error invalid_entry_type. "requested_url" and "validator" are optional.
 boost::system::error_code decode_download_state(std::string_view bytes, download_state& state);
 
 // True when the record is self-consistent: file_size in 0..kMaxFileSize, piece_size in

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
 #include "base/Encoding.h"
 #include "download/HttpDownload.h"
 #include "download/InstallerSource.h"
@@ -401,6 +404,10 @@ TEST_F(WrapperDownload, EveryFailureEndsMinusFourAndTheLogNamesItsCause) {
     int httpStatus;
   };
   const std::string token = std::to_string(std::random_device{}());
+  // Listens and never accepts: connections are made, and nothing ever answers on them.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::address_v4::loopback(), 0});
+  const std::string silentServer = "127.0.0.1:" + std::to_string(silent.local_endpoint().port());
   std::vector<Case> cases = {
       {"self-signed certificate", "https://127.0.0.1:4443/" + Serve("dl", 1000), 20, Arrange::kNothing,
        kDownloadResult_Failed, "certificate refused: self-signed certificate (127.0.0.1:4443)", 0},
@@ -408,6 +415,12 @@ TEST_F(WrapperDownload, EveryFailureEndsMinusFourAndTheLogNamesItsCause) {
        kDownloadResult_Failed, "host not found: nosuch-" + token + ".invalid", 0},
       {"closed port", "http://127.0.0.1:9/setup-" + token + ".exe", 20, Arrange::kNothing, kDownloadResult_Failed,
        "connection refused: 127.0.0.1:9", 0},
+      {"server that never answers", "http://" + silentServer + "/setup.exe", 1, Arrange::kNothing,
+       kDownloadResult_Failed,
+       "no data from the server: " + silentServer + " (waiting for the answer took longer than 1 s)", 0},
+      {"secure server that never answers", "https://" + silentServer + "/setup.exe", 1, Arrange::kNothing,
+       kDownloadResult_Failed,
+       "no data from the server: " + silentServer + " (the secure handshake took longer than 1 s)", 0},
       {"missing file", "https://127.0.0.1/dl/never-served-" + token + ".bin", 20, Arrange::kNothing,
        kDownloadResult_Failed, "HTTP 404 from the server (Not found)", 404},
       {"every range of the second half refused",
@@ -459,6 +472,37 @@ TEST_F(WrapperDownload, EveryFailureEndsMinusFourAndTheLogNamesItsCause) {
     EXPECT_FALSE(status.failure.category.empty());
     EXPECT_FALSE(status.failure.message.empty());
     EXPECT_NE(Log().find("download of " + c.url + " failed: " + c.cause), std::string::npos);
+  }
+}
+
+// A server that never splits the file (200 to every range) leaves it to one connection: broken
+// off or stalled part-way, the download fails with nothing at the target, and the next run, as
+// after Retry, completes it. Over http and over https.
+TEST_F(WrapperDownload, OneConnectionBrokenOffOrStalledFailsAndTheNextRunCompletesIt) {
+  constexpr std::size_t kSize = 300000;
+  struct Case {
+    const char* mode;
+    std::string cause;  // how the first run's cause begins
+  };
+  const std::string token = std::to_string(std::random_device{}());
+  int run = 0;
+  // The fault server directly, and through nginx's TLS.
+  for (const std::string& origin : {testsupport::FaultServerUrl(""), std::string("https://localhost/fault")}) {
+    for (const Case& c : {Case{"plain200reset", "connection reset by the server"},
+                          Case{"plain200stall", "no data from the server"}}) {
+      SCOPED_TRACE(origin + " " + c.mode);
+      ++run;
+      const std::wstring url = encoding::AnsiToWide(origin + "/ranged/single" + token + "-" + std::to_string(run) +
+                                                    "/" + c.mode + "/" + std::to_string(kSize));
+      target_ = folder_.path() + std::to_wstring(run) + L"-single.exe";
+      EXPECT_EQ(Download(url, 1), kDownloadResult_Failed);
+      TaskStatus status;
+      ASSERT_TRUE(QueryDownloadOf(url, status));
+      EXPECT_EQ(status.failure.cause.substr(0, c.cause.size()), c.cause) << status.failure.cause;
+      EXPECT_FALSE(PathExists(target_));
+      EXPECT_EQ(Download(url, 1), kDownloadResult_Complete);
+      EXPECT_EQ(ReadFileBytes(target_), testsupport::RangedContent(kSize));
+    }
   }
 }
 

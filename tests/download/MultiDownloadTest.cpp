@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
-
-#include <boost/system/system_error.hpp>
+#include <utility>
 
 #include "base/Encoding.h"
 #include "download/http/error.h"
@@ -29,16 +29,10 @@ namespace asio = boost::asio;
 using boost::system::error_code;
 using testsupport::FaultServerUrl;
 using testsupport::PathExists;
+using testsupport::RangedContent;
 using testsupport::ReadFileBytes;
 using testsupport::WorldPath;
 using testsupport::WriteFileBytes;
-
-// The bytes the fault server's ranged file holds.
-std::string RangedContent(std::size_t size) {
-  std::string out(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>(((i * 2654435761ULL) >> 13) & 0xFF);
-  return out;
-}
 
 std::string RandomBytes(std::size_t size) {
   std::mt19937 random(static_cast<unsigned>(size));
@@ -52,14 +46,17 @@ void ServeFile(const std::string& name, const std::string& content) {
   testsupport::ServeFile("multi/" + name, content);
 }
 
-// A storage that counts the bytes it writes whole and fails every write beyond a budget.
+// A storage that counts the bytes it writes whole and fails every write beyond a budget; it
+// can do something once, just before its first write of a body.
 class limited_storage : public storage_interface {
  public:
-  limited_storage(std::int64_t budget, std::shared_ptr<std::atomic<std::int64_t>> written)
-      : budget_(budget), written_(std::move(written)) {}
+  limited_storage(std::int64_t budget, std::shared_ptr<std::atomic<std::int64_t>> written,
+                  std::function<void()> before_first_write = {})
+      : budget_(budget), written_(std::move(written)), hook_(std::move(before_first_write)) {}
   void open(const std::wstring& path, error_code& ec) override { file_.open(path, ec); }
   void close() override { file_.close(); }
   std::size_t write(const char* buffer, std::int64_t offset, std::size_t size) override {
+    if (hook_) std::exchange(hook_, nullptr)();
     // The last write that fits is cut short, as a full volume does.
     const std::size_t allowed =
         static_cast<std::size_t>(std::clamp<std::int64_t>(budget_, 0, static_cast<std::int64_t>(size)));
@@ -81,6 +78,7 @@ class limited_storage : public storage_interface {
   file_storage file_;
   std::int64_t budget_;
   std::shared_ptr<std::atomic<std::int64_t>> written_;
+  std::function<void()> hook_;
 };
 
 class MultiDownload : public ::testing::Test {
@@ -210,34 +208,78 @@ TEST_F(MultiDownload, CertificatesAreVerified) {
   ServeFile("verified.bin", "x");
   multi_download download(io_);
   // The self-signed port: no trusted root vouches for it.
-  EXPECT_THROW(download.start("https://localhost:4443/multi/verified.bin", settings_), boost::system::system_error);
+  ASSERT_TRUE(Download(download, "https://localhost:4443/multi/verified.bin"));
+  EXPECT_EQ(download.failure().stage, failure_stage::probe);
+  EXPECT_EQ(download.failure().detail, "self-signed certificate");
+  EXPECT_FALSE(download.complete());
   EXPECT_FALSE(PathExists(settings_.state_file));
 }
 
-TEST_F(MultiDownload, ProbeFailuresThrowAndWriteNoState) {
-  multi_download download(io_);
+TEST_F(MultiDownload, StartFailuresEndTheRunWithTheirCauseAndWriteNoState) {
+  ServeFile("small.bin", "small");
   struct Case {
     const char* url;
+    std::wstring temp_file;
+    failure_stage stage;
     error_code expected;
   };
+  const std::wstring unopenable = folder_.path() + L"no such folder/setup.exe.tmp";
   for (const Case& c :
-       {Case{"http://127.0.0.1/multi/missing.bin", status_error(404)},
-        Case{"not a url", boost::system::errc::make_error_code(boost::system::errc::invalid_argument)}}) {
-    try {
-      download.start(c.url, settings_);
-      ADD_FAILURE() << c.url << " started";
-    } catch (const boost::system::system_error& e) {
-      EXPECT_EQ(e.code(), c.expected) << c.url;
+       {Case{"http://127.0.0.1/multi/missing.bin", settings_.temp_file, failure_stage::probe, status_error(404)},
+        Case{"not a url", settings_.temp_file, failure_stage::address,
+             boost::system::errc::make_error_code(boost::system::errc::invalid_argument)},
+        Case{"http://127.0.0.1/multi/small.bin", unopenable, failure_stage::storage, {}}}) {
+    SCOPED_TRACE(c.url);
+    settings_.temp_file = c.temp_file;
+    multi_download download(io_);
+    ASSERT_TRUE(Download(download, c.url));
+    EXPECT_FALSE(download.complete());
+    EXPECT_EQ(download.failure().stage, c.stage);
+    if (c.expected) {
+      EXPECT_EQ(download.failure().error, c.expected);
     }
+    EXPECT_FALSE(PathExists(settings_.state_file));
+    EXPECT_FALSE(PathExists(settings_.temp_file));
   }
-  EXPECT_FALSE(PathExists(settings_.state_file));
-  EXPECT_FALSE(PathExists(settings_.temp_file));
+}
 
-  // A body file that cannot be opened fails the start too.
-  ServeFile("small.bin", "small");
-  settings_.temp_file = folder_.path() + L"no such folder/setup.exe.tmp";
-  EXPECT_THROW(download.start("http://127.0.0.1/multi/small.bin", settings_), boost::system::system_error);
-  EXPECT_FALSE(PathExists(settings_.state_file));
+// A server that takes the connection and never says a word: each step of the probe is bounded
+// by the stall time-out and the cause names the step, over http and over https (where the
+// handshake is what waits). A stop ends such a probe at once, long before its time-out.
+TEST_F(MultiDownload, AProbeThatGetsNoAnswerTimesOutNamingTheStepAndStopEndsIt) {
+  // Listens and never accepts: the system completes the connection, nothing answers on it.
+  asio::ip::tcp::acceptor silent(io_, {asio::ip::address_v4::loopback(), 0});
+  const std::string port = std::to_string(silent.local_endpoint().port());
+  struct Case {
+    std::string url;
+    const char* step;
+  };
+  for (const Case& c : {Case{"http://127.0.0.1:" + port + "/f.bin", "waiting for the answer took longer than 2 s"},
+                        Case{"https://127.0.0.1:" + port + "/f.bin", "the secure handshake took longer than 2 s"}}) {
+    SCOPED_TRACE(c.url);
+    multi_download download(io_);
+    ASSERT_TRUE(Download(download, c.url)) << "the probe never ended";
+    EXPECT_EQ(download.failure().stage, failure_stage::probe);
+    EXPECT_EQ(download.failure().error, asio::error::timed_out);
+    EXPECT_EQ(download.failure().detail, c.step);
+    EXPECT_FALSE(PathExists(settings_.temp_file));
+    EXPECT_FALSE(PathExists(settings_.state_file));
+
+    // With a time-out beyond the run's own bound, only the stop can end it in time.
+    settings_.timeout_seconds = 120;
+    multi_download stopped(io_);
+    stopped.start(c.url, settings_);
+    std::thread stopper([&stopped] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stopped.stop();
+    });
+    const bool ended = Run();
+    stopper.join();
+    settings_.timeout_seconds = 2;
+    ASSERT_TRUE(ended) << "the stop did not reach the probe";
+    EXPECT_FALSE(stopped.complete());
+    EXPECT_FALSE(stopped.failure()) << describe(stopped.failure());
+  }
 }
 
 TEST_F(MultiDownload, FreshSmallFileStaysOnTheProbeConnection) {
@@ -430,8 +472,7 @@ TEST_F(Resume, CompleteStateSchedulesNothing) {
   WriteFileBytes(settings_.temp_file, content);
   WriteFileBytes(settings_.state_file, encode_download_state(StateWithPieces({0, 1, 2, 3, 4, 5})));
   multi_download download(io_);
-  download.start(Ranged("ok", kSize), settings_);
-  EXPECT_EQ(io_.poll(), 0u);  // nothing scheduled
+  ASSERT_TRUE(Download(download, Ranged("ok", kSize)));
   EXPECT_TRUE(download.complete());
   EXPECT_EQ(download.downloaded_bytes(), static_cast<std::int64_t>(kSize));
   EXPECT_EQ(ServerLog(), std::vector<std::string>{"bytes=0-"});
@@ -504,6 +545,93 @@ TEST_F(Resume, StoppedFromAnotherThreadAndResumed) {
   ASSERT_TRUE(Download(download, Ranged("ok", size)));
   ExpectComplete(download, RangedContent(size));
   EXPECT_EQ(written->load(), static_cast<std::int64_t>(size) - stored);
+}
+
+// nginx names each version of a file (its ETag); the record keeps it and every range asks for
+// that version only, so bytes of two versions never mix. A file replaced between two runs: the
+// stored bytes are thrown away and the new file is fetched whole. Replaced during a run: a
+// range is answered with the whole new file (200) and the download starts afresh, once; a
+// file that changes again fails the run.
+class ReplacedFile : public Resume {
+ protected:
+  static constexpr std::size_t kFileSize = 600000;
+  const std::string url_ = "http://127.0.0.1/multi/replaced-" + token_ + ".bin";
+
+  // Version `n` of the file: other bytes, and a modification time n hours on, which nginx's
+  // tag is made of.
+  std::string Publish(int n) {
+    std::string content = RandomBytes(kFileSize + static_cast<std::size_t>(n)).substr(0, kFileSize);
+    ServeFile("replaced-" + token_ + ".bin", content);
+    const auto path = std::filesystem::path(WorldPath("NEXVALE_TEST_WWW")) / "multi" / ("replaced-" + token_ + ".bin");
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::hours(n));
+    return content;
+  }
+
+  std::vector<std::string> discarded_;
+  void SetUp() override {
+    settings_.state_file_discarded = [this](const std::string& why) { discarded_.push_back(why); };
+  }
+};
+
+TEST_F(ReplacedFile, BetweenTwoRunsTheStoredBytesAreThrownAway) {
+  Publish(0);
+  auto written = std::make_shared<std::atomic<std::int64_t>>(0);
+  settings_.storage_factory = [written] { return std::make_unique<limited_storage>(200000, written); };
+  {
+    multi_download first(io_);
+    ASSERT_TRUE(Download(first, url_));
+    first.close();
+    EXPECT_FALSE(first.complete());
+  }
+  const std::string stored_version = StoredState().validator;
+  EXPECT_EQ(stored_version.front(), '"') << stored_version;
+  EXPECT_GT(Covered(StoredRanges()), 0);
+
+  const std::string content = Publish(1);
+  settings_.storage_factory = nullptr;
+  multi_download second(io_);
+  ASSERT_TRUE(Download(second, url_));
+  ExpectComplete(second, content);
+  ASSERT_EQ(discarded_.size(), 1u);
+  EXPECT_EQ(discarded_[0].rfind("the file on the server changed: its bytes are of version " + stored_version +
+                                    ", the server now has \"",
+                                0),
+            0u)
+      << discarded_[0];
+  EXPECT_NE(StoredState().validator, stored_version);
+}
+
+TEST_F(ReplacedFile, DuringARunItStartsAfreshOnceAndFailsWhenItChangesAgain) {
+  // Small requests on two connections, so that most ranges are asked for after the change.
+  settings_.connections = 2;
+  settings_.pieces_per_request = 1;
+  for (const int changes : {1, 2}) {
+    SCOPED_TRACE(changes);
+    discarded_.clear();
+    std::filesystem::remove(encoding::ToPath(settings_.state_file));
+    int version = 0;
+    std::string latest = Publish(version);
+    // Each run's body file publishes a new version just before its first write, `changes` times.
+    settings_.storage_factory = [&] {
+      return std::make_unique<limited_storage>(INT64_MAX, std::make_shared<std::atomic<std::int64_t>>(0), [&] {
+        if (version < changes) latest = Publish(++version);
+      });
+    };
+    multi_download download(io_);
+    ASSERT_TRUE(Download(download, url_));
+    ASSERT_GE(discarded_.size(), 1u);
+    EXPECT_EQ(discarded_[0].rfind("the file on the server changed during the download (it was \"", 0), 0u)
+        << discarded_[0];
+    if (changes == 1) {
+      ExpectComplete(download, latest);
+      EXPECT_EQ(discarded_.size(), 1u);
+    } else {
+      EXPECT_FALSE(download.complete());
+      EXPECT_EQ(download.failure().error, errors::file_changed);
+      EXPECT_EQ(describe(download.failure()),
+                "the file on the server changed during the download, and changed again after a fresh start");
+    }
+  }
 }
 
 TEST_F(Resume, FailedWritesEndTheDownloadAndAreNotCounted) {

@@ -139,6 +139,34 @@ TEST(ProbeAnswer, KeepAliveOnlyWhenTheServerSaysSo) {
   EXPECT_FALSE(interpret_probe(OptionsOf({"206", nullptr, "bytes 0-9/10", nullptr})).keep_alive);
 }
 
+TEST(ProbeAnswer, TheFilesVersionIsItsStrongTagOrElseItsDate) {
+  const std::string date = "Sun, 13 Dec 2026 10:00:00 GMT";
+  struct Case {
+    const char* etag;           // null: no such header
+    const char* last_modified;  // null: no such header
+    std::string validator;
+  };
+  const Case cases[] = {
+      {"\"5f1-93a80\"", date.c_str(), "\"5f1-93a80\""},
+      {"  \"x\"  ", nullptr, "\"x\""},
+      {"W/\"5f1\"", date.c_str(), date},  // a weak tag cannot be sent in If-Range
+      {"unquoted", date.c_str(), date},
+      {nullptr, date.c_str(), date},
+      {nullptr, nullptr, ""},
+      {"\"line\nbreak\"", nullptr, ""},
+      {nullptr, "\x01Sun", ""},
+  };
+  for (const Case& c : cases) {
+    header_options head = OptionsOf({"206", "10", "bytes 0-9/10"});
+    if (c.etag) head.insert("ETag", c.etag);
+    if (c.last_modified) head.insert("Last-Modified", c.last_modified);
+    EXPECT_EQ(interpret_probe(head).validator, c.validator) << (c.etag ? c.etag : "-");
+  }
+  header_options long_tag = OptionsOf({"206", "10", "bytes 0-9/10"});
+  long_tag.insert("ETag", "\"" + std::string(300, 'a') + "\"");
+  EXPECT_EQ(file_validator(long_tag), "");
+}
+
 TEST(RangeAnswer, OnlyExactlyThePartAskedForIsAccepted) {
   const error_code invalid = errors::invalid_content_range;
   const struct {

@@ -97,13 +97,25 @@ TEST(StateFile, EncodesTheRecordAndReadsItBack) {
   EXPECT_TRUE(is_consistent(back));
 }
 
-TEST(StateFile, OlderRecordsWithoutTheRequestedAddressAreRead) {
+TEST(StateFile, OlderRecordsWithoutTheRequestedAddressOrVersionAreRead) {
   download_state back;
   back.requested_url = "left over";
+  back.validator = "left over";
   ASSERT_FALSE(
       decode_download_state("d8:bitfield0:9:file_sizei0e9:final_url0:9:piece_numi0e10:piece_sizei16384ee", back));
   EXPECT_EQ(back.requested_url, "");
+  EXPECT_EQ(back.validator, "");
   EXPECT_TRUE(is_consistent(back));
+}
+
+TEST(StateFile, TheFilesVersionIsKeptWhenKnown) {
+  download_state state = Sample();
+  state.validator = "\"5f1-93a80\"";
+  const std::string text = encode_download_state(state);
+  EXPECT_NE(text.find("9:validator11:\"5f1-93a80\"e"), std::string::npos) << text;
+  download_state back;
+  ASSERT_FALSE(decode_download_state(text, back));
+  EXPECT_EQ(back.validator, state.validator);
 }
 
 TEST(StateFile, UndecodableRecordsAreTheEngineError) {
@@ -123,6 +135,8 @@ TEST(StateFile, UndecodableRecordsAreTheEngineError) {
       {"url as an integer", "d8:bitfield0:9:file_sizei0e9:final_urli0e9:piece_numi0e10:piece_sizei16384ee"},
       {"requested_url as an integer",
        "d8:bitfield0:9:file_sizei0e9:final_url0:9:piece_numi0e10:piece_sizei16384e13:requested_urli1ee"},
+      {"validator as an integer",
+       "d8:bitfield0:9:file_sizei0e9:final_url0:9:piece_numi0e10:piece_sizei16384e9:validatori1ee"},
   };
   for (const Case& c : cases) {
     download_state state;

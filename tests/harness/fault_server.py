@@ -19,6 +19,8 @@ A ranged file for the range downloader's tests: SIZE bytes, byte i being
   GET /ranged/<token>/<mode>/<size>
       ok          206 for a Range (an open-ended one gets at most 64 KiB), 200 without one
       plain200    200 with the whole file, whatever the Range
+      plain200reset  like plain200, but the token's first answer is reset half-way
+      plain200stall  like plain200, but the token's first answer stops half-way and stalls
       rangeonly   206 with Content-Range but no Content-Length, then close
       badlength   206 with Content-Range and a Content-Length of "many", then close
       badlength200  200 with the whole file and a Content-Length of "many", then close
@@ -124,12 +126,14 @@ def site_file(relative):
 
 
 def counted_fault(token, mode, body):
-    """How the chaos and resets modes break this answer off: "reset", "stall" or None."""
-    if mode not in ("chaos", "resets") or len(body) <= 1:
+    """How the counted faults of the mode break this answer off: "reset", "stall" or None."""
+    if mode not in ("chaos", "resets", "plain200reset", "plain200stall") or len(body) <= 1:
         return None
     with ranged_lock:
         answer = ranged_answers.get(token, 0)
         ranged_answers[token] = answer + 1
+    if mode.startswith("plain200"):
+        return None if answer else mode[len("plain200"):]
     if answer % 3 != 0:
         return None
     return "stall" if mode == "chaos" and (answer // 3) % 2 == 1 else "reset"
@@ -143,7 +147,7 @@ def serve_ranged(conn, head, token, mode, content):
         ranged_log.setdefault(token, []).append(wanted or "")
         seen = ranged_seen.setdefault(token, set())
     first, last = None, size - 1
-    if wanted and wanted.startswith("bytes=") and mode not in ("plain200", "badlength200"):
+    if wanted and wanted.startswith("bytes=") and not (mode.startswith("plain200") or mode == "badlength200"):
         a, _, b = wanted[len("bytes="):].partition("-")
         first = int(a)
         if b:

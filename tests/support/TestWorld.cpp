@@ -104,6 +104,12 @@ std::string FaultServerUrl(const std::string& pathAndQuery) {
   return "http://127.0.0.1:" + Environment("NEXVALE_TEST_FAULT_PORT") + pathAndQuery;
 }
 
+std::string RangedContent(std::size_t size) {
+  std::string out(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>(((i * 2654435761ULL) >> 13) & 0xFF);
+  return out;
+}
+
 std::string ScriptedUrl(const std::string& response, const std::string& action) {
   return FaultServerUrl("/raw/" + Percent(response) + "?" + action);
 }

@@ -40,6 +40,8 @@ class UntrustedMakerCertificate {
 // The fault server answers with exactly `response`, then does `action` (close, keep, reset, stall).
 std::string ScriptedUrl(const std::string& response, const std::string& action = "close");
 std::string FaultServerUrl(const std::string& pathAndQuery);
+// The bytes of the fault server's ranged file of `size` bytes (/ranged/<token>/<mode>/<size>).
+std::string RangedContent(std::size_t size);
 
 // The test process's diagnostic log, set up on first use in a temporary folder.
 std::wstring DiagnosticLogPath();
