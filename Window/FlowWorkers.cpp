@@ -76,6 +76,8 @@ void OnDownloadCallback(int kind, int value, int, void* user) {
   auto& run = *static_cast<DownloadRun*>(user);
   if (kind == kDownload_Progress) {
     run.inbox->Post(setupflow::DownloadProgress{run.run, value});
+  } else if (kind == kDownload_NetworkWait) {
+    run.inbox->Post(setupflow::DownloadNetworkWait{run.run, value != 0});
   } else if (kind == kDownload_Ended) {
     const DownloadRunEndSteps steps{
         [&] {

@@ -156,6 +156,7 @@ void CMainFrameWnd::InitData() {
   errorLine_ = nullptr;
   customiseBox_ = nullptr;
   percentLabel_ = nullptr;
+  statusLabel_ = nullptr;
   progressBar_ = nullptr;
   windowState_ = setupflow::kWindow_None;
   defaultInstallPath_ = GetProgramFilesFolder();
@@ -163,6 +164,7 @@ void CMainFrameWnd::InitData() {
   LoadDomainFile();
   SetUpPages();
   percentLabel_ = manager_.FindControl(L"label_progress");
+  statusLabel_ = manager_.FindControl(L"label_install");
   errorLine_ = manager_.FindControl(L"label_tip");
   progressBar_ = Find<SkinUI::CProgressUI>(manager_, L"progress_download", L"Progress");
   UpdateWindowSate(setupflow::kWindow_Init);
@@ -378,6 +380,9 @@ void CMainFrameWnd::Apply(const Effect& effect) {
     case EffectKind::kSetProgress:
       SetProgress(effect.value);
       return;
+    case EffectKind::kShowNetworkWait:
+      ShowNetworkWait(effect.value != 0);
+      return;
     case EffectKind::kFinishPreparation:
       StartPreparationEnd(effect.value, std::get<InstallerSource>(effect.data), InstallerFile(), inbox_);
       return;
@@ -526,6 +531,15 @@ void CMainFrameWnd::UpdateWindowSate(int state) {
       // Installing and finishing: the flow's next effects start the installer or show the end.
       return;
   }
+}
+
+// The status line of the progress page says why the bar stands still while the download waits
+// for the network, and goes back to its usual text when bytes flow again.
+void CMainFrameWnd::ShowNetworkWait(bool waiting) {
+  if (statusLabel_) {
+    statusLabel_->SetText(languageManager_.GetLangText(waiting ? L"STR_WAITING_NETWORK" : L"STR_INSTALLING").c_str());
+  }
+  LOG_INFO("progress page: %s", waiting ? "waiting for the network" : "the download goes on");
 }
 
 void CMainFrameWnd::SetProgress(int percent) {

@@ -92,6 +92,7 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   int ShowMessage(const std::wstring& text, UINT flags);
   void UpdateWindowSate(int state);
   void SetProgress(int percent);
+  void ShowNetworkWait(bool waiting);
   void StartInstallExe(int run, const std::wstring& installPath);
   void InstallExeFinish();
   void StartProduct(const std::wstring& installPath);
@@ -108,6 +109,7 @@ class CMainFrameWnd : public SkinUI::WindowImplBase {
   SkinUI::CControlUI* errorLine_ = nullptr;
   SkinUI::CCheckBoxUI* customiseBox_ = nullptr;
   SkinUI::CControlUI* percentLabel_ = nullptr;
+  SkinUI::CControlUI* statusLabel_ = nullptr;  // "Installing...", or that the setup waits for the network
   SkinUI::CProgressUI* progressBar_ = nullptr;
   std::unique_ptr<TaskbarProgress> taskbar_;
   LanguageManager languageManager_;

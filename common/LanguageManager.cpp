@@ -25,6 +25,7 @@ const LanguageManager::Table& LanguageManager::BuiltInTexts() {
       {L"STR_STORAGE", L"Insuficient storage. Storage required:"},
       {L"STR_PATH_INVALID", L"The installation path is invalid."},
       {L"STR_INSTALLING", L"Installing..."},
+      {L"STR_WAITING_NETWORK", L"Waiting for the network..."},
       {L"STR_HIDE", L"Hide"},
       {L"STR_MESSAGEBOX_TITLE", L"PRODUCT Setup"},
       {L"STR_NETWORK_ERROR", L"Network error. Please check your network settings."},

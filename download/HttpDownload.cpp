@@ -109,6 +109,7 @@ bool CNexvaleDownload::StartOrFollow(TaskHandle handle) {
 }
 
 int CNexvaleDownload::PollUntilEnd() {
+  NetworkWait wait;
   for (TaskHandle polled; (polled = active_.load()) != nullptr;) {
     TaskStatus status;
     DownloadService::QueryTask(polled, status);
@@ -118,6 +119,7 @@ int CNexvaleDownload::PollUntilEnd() {
         return kDownloadResult_Complete;
       case httpdl::kTask_Downloading:
         Report(kDownload_Progress, ProgressPercent(status), 0);
+        ReportNetworkWait(wait.Observe(status.downloaded_bytes, std::chrono::steady_clock::now()), wait);
         break;
       case httpdl::kTask_Failed:
         return kDownloadResult_Failed;
@@ -128,6 +130,18 @@ int CNexvaleDownload::PollUntilEnd() {
     }
   }
   return kDownloadResult_Cancelled;
+}
+
+void CNexvaleDownload::ReportNetworkWait(NetworkWait::Change change, const NetworkWait& wait) const {
+  if (change == NetworkWait::Change::kBegan) {
+    DOWNLOAD_LOG(kDownloadFunction, "HttpDownload nothing has arrived for %d s: waiting for the network",
+                 kNetworkWaitSeconds);
+    Report(kDownload_NetworkWait, 1, 0);
+  } else if (change == NetworkWait::Change::kEnded) {
+    const int seconds = static_cast<int>(wait.waited().count());
+    DOWNLOAD_LOG(kDownloadFunction, "HttpDownload data flows again after waiting %d s for the network", seconds);
+    Report(kDownload_NetworkWait, 0, seconds);
+  }
 }
 
 void CNexvaleDownload::Report(int kind, int value, int extra) const {

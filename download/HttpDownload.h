@@ -6,6 +6,7 @@
 #include <string>
 
 #include "download/DownloadService.h"
+#include "download/NetworkWait.h"
 #include "download/http/state_file.h"
 
 struct DownloadParams {
@@ -21,11 +22,14 @@ struct DownloadParams {
 };
 
 // Callback kinds: at the start, after each poll that finds the transfer running (value =
-// percent), and at the end (value = result code, extra = whole seconds elapsed).
+// percent), when the transfer begins or ends waiting for the network (value 1: nothing has
+// arrived for kNetworkWaitSeconds; value 0: bytes flow again, extra = whole seconds waited),
+// and at the end (value = result code, extra = whole seconds elapsed).
 enum DownloadCallbackKind : int {
   kDownload_Started = 0,
   kDownload_Progress = 3,
   kDownload_Ended = 4,
+  kDownload_NetworkWait = 5,
 };
 using DownloadCallback = void (*)(int kind, int value, int extra, void* user);
 
@@ -58,6 +62,7 @@ class CNexvaleDownload {
   bool StartOrFollow(httpdl::TaskHandle handle);
   // The result the task's run ends with; kDownloadResult_Cancelled once Cancel was called.
   int PollUntilEnd();
+  void ReportNetworkWait(NetworkWait::Change change, const NetworkWait& wait) const;
   void Report(int kind, int value, int extra) const;
 
   const DownloadParams params_;

@@ -207,9 +207,10 @@ def measure_all():
             shown += [(name, "line", element.get("text")) for name, element in skin.elements.items()
                       if element.get("text")]
             for control, how, text in sorted(shown):
-                if control not in skin.elements:
-                    sys.exit("%s%s.xml has no control %r" % (window, suffix, control))
-                face, size, bold = skin.font_of(control)
+                element = control.split("#")[0]  # "name#state": a further text of the control
+                if element not in skin.elements:
+                    sys.exit("%s%s.xml has no control %r" % (window, suffix, element))
+                face, size, bold = skin.font_of(element)
                 if how == "short24" and len(text) > 24:
                     text = text[:24] + "..."
                 plain = MARKUP.sub("", text)

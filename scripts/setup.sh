@@ -22,6 +22,8 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth nginx-light openssl iproute2 util-linux python3 imagemagick
   # real keyboard and mouse input for the window tests
   xdotool
+  # packet filtering inside the test world's namespace (a network outage in the middle of a download)
+  iptables
   # a compositing manager, which the layered-window test runs so that X blends layered windows
   # with what is behind them as Windows does
   xcompmgr

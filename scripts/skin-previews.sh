@@ -44,6 +44,7 @@ every_state=(
   "main-page1-stop-hot|main --page 1 --state progress=45 --state hot=btn_stop"
   "main-page1-stop-pushed|main --page 1 --state progress=45 --state pushed=btn_stop"
   "main-page1-installing|main --page 1 --state progress=95 --state disabled=btn_stop"
+  "main-page1-waiting|main --page 1 --state progress=45 --state waiting"
   "WinMessageBox|WinMessageBox"
   "WinMessageBox-install-hot|WinMessageBox --state hot=btn_install_msb"
   "WinMessageBox-install-pushed|WinMessageBox --state pushed=btn_install_msb"
@@ -60,6 +61,7 @@ every_language=(
   "main-page0-tip|main --state tip"
   "main-page0-error|main --state error"
   "main-page1-progress45|main --page 1 --state progress=45"
+  "main-page1-waiting|main --page 1 --state progress=45 --state waiting"
   "WinMessageBox|WinMessageBox"
   "WinStopInstallBox|WinStopInstallBox"
 )

@@ -35,6 +35,7 @@ const char* const kEffectNames[] = {
     "ReportStartInstall",
     "SwitchState",
     "SetProgress",
+    "ShowNetworkWait",
     "FinishPreparation",
     "StartDownloadRun",
     "CancelDownload",
@@ -177,9 +178,15 @@ void InstallFlow::Dispatch(const Event& event, std::vector<Effect>& out) {
                      out.push_back({EffectKind::kSetProgress, DownloadBarPercent(e.percent, downloadRatio_)});
                    }
                  },
+                 [&](const DownloadNetworkWait& e) {
+                   if (IsCurrent(e.run, "DownloadNetworkWait") && in(Phase::kDownloading) && downloadGoing_) {
+                     ShowNetworkWait(e.waiting, out);
+                   }
+                 },
                  [&](const DownloadEnded& e) {
                    if (IsCurrent(e.run, "DownloadEnded") && in(Phase::kDownloading) && downloadGoing_) {
                      downloadGoing_ = false;
+                     ShowNetworkWait(false, out);
                      OnDownloadEnded(e, out);
                    }
                  },
@@ -314,6 +321,12 @@ void InstallFlow::OnDownloadEnded(const DownloadEnded& end, std::vector<Effect>&
       if (cancelledForQuestion) StartDownloadRun(out);
       return;
   }
+}
+
+void InstallFlow::ShowNetworkWait(bool waiting, std::vector<Effect>& out) {
+  if (waiting == networkWaitShown_) return;
+  networkWaitShown_ = waiting;
+  out.push_back({EffectKind::kShowNetworkWait, waiting ? 1 : 0});
 }
 
 void InstallFlow::StartInstaller(std::vector<Effect>& out) {

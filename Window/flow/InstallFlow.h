@@ -93,6 +93,12 @@ struct DownloadProgress {
   int run;
   int percent;
 };
+// The download began (true) or ended (false) waiting for the network: nothing had arrived for
+// a while, or bytes flow again.
+struct DownloadNetworkWait {
+  int run;
+  bool waiting;
+};
 struct DownloadEnded {
   int run;
   int result;  // the download wrapper's result, -4 when the downloaded installer was refused
@@ -109,13 +115,15 @@ struct FinishPauseOver {
 
 using Event = std::variant<InstallAccepted, StopClicked, StartClicked, CloseRequested, InstallerProgressRead, Answered,
                            CloseWithoutPrompt, PreparationNeedsRoom, PreparationFailed, PreparationReady,
-                           DownloadProgress, DownloadEnded, InstallerCouldNotStart, InstallerEnded, FinishPauseOver>;
+                           DownloadProgress, DownloadNetworkWait, DownloadEnded, InstallerCouldNotStart, InstallerEnded,
+                           FinishPauseOver>;
 
 enum class EffectKind {
   kStartPreparation,    // value: run, data: InstallRequest. The preparation on a worker thread.
   kReportStartInstall,  // "Downloader_Start_Install" from a worker thread
   kSwitchState,         // value: WindowState. Page and controls of the state, logged.
   kSetProgress,         // value: the bar's percent
+  kShowNetworkWait,     // value: 1 the progress page says the setup waits for the network, 0 its usual text
   kFinishPreparation,   // value: run, data: InstallerSource. The preparation's last step on a
                         // worker thread, once the disk dialog chose a folder with room.
   kStartDownloadRun,    // value: run, data: Address. A download thread into the work file.
@@ -203,6 +211,7 @@ class InstallFlow {
   void StartRun(EffectKind kind, EffectData data, std::vector<Effect>& out);
   void StartDownloadRun(std::vector<Effect>& out);
   void SwitchState(WindowState state, std::vector<Effect>& out);
+  void ShowNetworkWait(bool waiting, std::vector<Effect>& out);
   void Quit(std::vector<Effect>& out);
   // Whether a posted event belongs to the worker started last.
   bool IsCurrent(int run, const char* what) const;
@@ -220,6 +229,8 @@ class InstallFlow {
   bool downloadGoing_ = false;
   // A stop or quit question cancelled the download run: its end event resumes it.
   bool cancelledForQuestion_ = false;
+  // The progress page says the setup waits for the network.
+  bool networkWaitShown_ = false;
   std::deque<Event> held_;
 };
 

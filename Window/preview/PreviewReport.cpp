@@ -58,6 +58,7 @@ const std::vector<TextBinding>& TextBindings() {
       {L"main", L"edit_path", TextShape::kLine, L"C:\\Program Files (x86)\\"},
       {L"main", L"btn_browse", TextShape::kLine, L"{STR_BROWSE}"},
       {L"main", L"label_install", TextShape::kLine, L"{STR_INSTALLING}"},
+      {L"main", L"label_install#waiting", TextShape::kLine, L"{STR_WAITING_NETWORK}"},
       {L"main", L"label_progress", TextShape::kLine, L"100 %"},
       {L"main", L"btn_stop", TextShape::kLine, L"{STR_BTN_STOP_Text}"},
       {L"WinMessageBox", L"label_title", TextShape::kShort24, L"W: Drive {STR_MSB_Title}"},
@@ -69,6 +70,17 @@ const std::vector<TextBinding>& TextBindings() {
       {L"WinStopInstallBox", L"btn_stop_no", TextShape::kLine, L"{STR_MSG_BtnNoText}"},
   };
   return bindings;
+}
+
+std::wstring BoundControl(const TextBinding& binding) {
+  const std::wstring control = binding.control;
+  return control.substr(0, control.find(L'#'));
+}
+
+std::wstring BoundState(const TextBinding& binding) {
+  const std::wstring control = binding.control;
+  const size_t hash = control.find(L'#');
+  return hash == std::wstring::npos ? std::wstring() : control.substr(hash + 1);
 }
 
 std::wstring ShownText(const TextBinding& binding, const std::function<std::wstring(const std::wstring&)>& text) {

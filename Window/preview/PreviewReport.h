@@ -20,10 +20,15 @@ enum class TextShape {
 // A text the code sets: `pattern` with {KEY} standing for the language's text of KEY.
 struct TextBinding {
   const wchar_t* window;
-  const wchar_t* control;
+  const wchar_t* control;  // "name", or "name#STATE" for a further text the control shows in a state
   TextShape shape;
   const wchar_t* pattern;
 };
+
+// The control's own name, without "#STATE".
+std::wstring BoundControl(const TextBinding& binding);
+// The state a further text belongs to ("waiting"); empty for the text the control starts with.
+std::wstring BoundState(const TextBinding& binding);
 
 const std::vector<TextBinding>& TextBindings();
 

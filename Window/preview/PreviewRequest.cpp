@@ -27,7 +27,7 @@ const NamedState kNamedStates[] = {
     {L"hot", StateKind::kHot, true},           {L"pushed", StateKind::kPushed, true},
     {L"disabled", StateKind::kDisabled, true}, {L"panel", StateKind::kPanel, false},
     {L"error", StateKind::kError, false},      {L"tip", StateKind::kTip, false},
-    {L"finish", StateKind::kFinish, false},
+    {L"finish", StateKind::kFinish, false},    {L"waiting", StateKind::kWaiting, false},
 };
 
 std::optional<StateChange> ParseState(const std::wstring& text, std::wstring& error) {

@@ -16,6 +16,7 @@ enum class StateKind {
   kError,     // the path error shown (which opens the panel, as the window does)
   kTip,       // `control_tip` shown, though the skin keeps it hidden
   kFinish,    // page 0 as the finished state leaves it: Start instead of Install, no licence row
+  kWaiting,   // the progress page's status line says the setup waits for the network
 };
 
 struct StateChange {

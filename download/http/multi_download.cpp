@@ -536,7 +536,8 @@ void multi_download::arm_timer() {
 }
 
 void multi_download::on_timer(const error_code& ec) {
-  if (multi_connection_) save_state_file();
+  // Only a transfer into an opened body has pieces to record; a start that failed has none.
+  if (multi_connection_ && storage_) save_state_file();
   if (abort_ || ec) {
     release_files();
     return;

@@ -97,6 +97,7 @@ TEST(EffectDescription, NamesTheKindTheValueAndWhatItHandsOver) {
     const char* text;
   } cases[] = {
       {{K::kSetProgress, 45}, "SetProgress(45)"},
+      {{K::kShowNetworkWait, 1}, "ShowNetworkWait(1)"},
       {DownloadRun(2), "StartDownloadRun(2, https://localhost/data-recovery/redirected/vandrel-for-win.exe)"},
       {{K::kFinishPreparation, 1, kFound},
        "FinishPreparation(1, https://localhost/data-recovery/redirected/vandrel-for-win.exe, 157286407 bytes)"},
@@ -149,6 +150,27 @@ TEST_F(Flow, ProgressAfterSuccessOrFromAnEarlierRunIsDropped) {
   EXPECT_EQ(retried.Handle(DownloadProgress{kFirstDownloadRun, 70}), Effects{});
   EXPECT_EQ(retried.Handle(DownloadEnded{kFirstDownloadRun, 0}), Effects{});
   EXPECT_EQ(retried.Handle(DownloadProgress{3, 10}), (Effects{{K::kSetProgress, 9}}));
+}
+
+// The status line says the setup waits for the network while the current run reports so, says
+// it once, and goes back to its usual text when bytes flow again or the run ends, whichever way.
+TEST_F(Flow, NetworkWaitIsShownWhileTheCurrentRunWaits) {
+  Download();
+  const Effect shown{K::kShowNetworkWait, 1};
+  const Effect hidden{K::kShowNetworkWait, 0};
+  EXPECT_EQ(Feed(DownloadNetworkWait{kFirstDownloadRun, false}), Effects{});
+  EXPECT_EQ(Feed(DownloadNetworkWait{kFirstDownloadRun, true}), Effects{shown});
+  EXPECT_EQ(Feed(DownloadNetworkWait{kFirstDownloadRun, true}), Effects{});
+  EXPECT_EQ(Feed(DownloadNetworkWait{kFirstDownloadRun, false}), Effects{hidden});
+  EXPECT_EQ(Feed(DownloadNetworkWait{kFirstDownloadRun, true}), Effects{shown});
+  // A failed run still waiting: the text goes back before the failure prompt.
+  EXPECT_EQ(Feed(DownloadEnded{kFirstDownloadRun, -4}), (Effects{hidden, AskFor(Question::kDownloadFailed)}));
+  EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Retry}),
+            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(3)}));
+  // The failed run has nothing more to say; the new one does.
+  EXPECT_EQ(Feed(DownloadNetworkWait{kFirstDownloadRun, true}), Effects{});
+  EXPECT_EQ(Feed(DownloadNetworkWait{3, true}), Effects{shown});
+  EXPECT_EQ(Feed(DownloadEnded{3, 0}).front(), hidden);
 }
 
 // While the preparation runs there is no run to cancel: a No starts nothing, and "ready" starts

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -338,6 +339,30 @@ httpdl::TaskHandle StartTransfer(const std::string& url, const std::wstring& tar
 
 // A new run asked for right after a stop, while the stopped run is still ending, waits for that
 // run to end and starts again from its state file, instead of reporting the old run's stop.
+// A cancel reaches a download whose server took the connection and never answered: the task
+// ends long before the stall time-out would have ended it.
+TEST_F(WrapperDownload, CancelEndsADownloadThatWaitsForItsFirstAnswer) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::address_v4::loopback(), 0});
+  const std::wstring url = encoding::AnsiToWide("http://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) +
+                                                "/never-answered-" + std::to_string(std::random_device{}()) + ".exe");
+  std::thread canceller([] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    CancelDownload();
+  });
+  EXPECT_EQ(Download(url, 120), kDownloadResult_Cancelled);
+  canceller.join();
+  TaskStatus status;
+  ASSERT_TRUE(QueryDownloadOf(url, status));
+  for (int i = 0; i < 100 && status.running; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(QueryDownloadOf(url, status));
+  }
+  EXPECT_FALSE(status.running) << "the task's run still waits for the server";
+  EXPECT_EQ(status.state, httpdl::kTask_Stopped);
+  EXPECT_EQ(status.failure.cause, "");
+}
+
 TEST_F(WrapperDownload, NewRunRightAfterAStopResumesInsteadOfReportingTheStop) {
   const std::string name = Serve("slow", 3 * 1024 * 1024);
   const auto task = StartTransfer("https://127.0.0.1/" + name, target_);
@@ -482,14 +507,17 @@ TEST_F(WrapperDownload, OneConnectionBrokenOffOrStalledFailsAndTheNextRunComplet
   constexpr std::size_t kSize = 300000;
   struct Case {
     const char* mode;
-    std::string cause;  // how the first run's cause begins
+    std::vector<std::string> causes;  // the first run's cause is one of these (a reset reads as
+                                      // the end of the answer on some systems and through nginx)
   };
   const std::string token = std::to_string(std::random_device{}());
   int run = 0;
   // The fault server directly, and through nginx's TLS.
   for (const std::string& origin : {testsupport::FaultServerUrl(""), std::string("https://localhost/fault")}) {
-    for (const Case& c : {Case{"plain200reset", "connection reset by the server"},
-                          Case{"plain200stall", "no data from the server"}}) {
+    for (const Case& c : {Case{"plain200reset",
+                               {"connection reset by the server: ",
+                                "the server closed the connection before the end of the file"}},
+                          Case{"plain200stall", {"no data from the server: "}}}) {
       SCOPED_TRACE(origin + " " + c.mode);
       ++run;
       const std::wstring url = encoding::AnsiToWide(origin + "/ranged/single" + token + "-" + std::to_string(run) +
@@ -498,7 +526,9 @@ TEST_F(WrapperDownload, OneConnectionBrokenOffOrStalledFailsAndTheNextRunComplet
       EXPECT_EQ(Download(url, 1), kDownloadResult_Failed);
       TaskStatus status;
       ASSERT_TRUE(QueryDownloadOf(url, status));
-      EXPECT_EQ(status.failure.cause.substr(0, c.cause.size()), c.cause) << status.failure.cause;
+      EXPECT_TRUE(std::any_of(c.causes.begin(), c.causes.end(),
+                              [&](const std::string& cause) { return status.failure.cause.rfind(cause, 0) == 0; }))
+          << status.failure.cause;
       EXPECT_FALSE(PathExists(target_));
       EXPECT_EQ(Download(url, 1), kDownloadResult_Complete);
       EXPECT_EQ(ReadFileBytes(target_), testsupport::RangedContent(kSize));

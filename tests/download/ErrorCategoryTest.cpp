@@ -19,6 +19,7 @@ TEST(HttpErrorCategory, NamesEveryCode) {
                                                {16, "File size unknown"},
                                                {17, "File larger than allowed"},
                                                {18, "Body longer than its announced size"},
+                                               {19, "File changed on the server during the download"},
                                                {100, "Continue"},
                                                {101, "Switching protocols"},
                                                {200, "OK"},

@@ -790,6 +790,8 @@ TEST(ProductSkinTextFitTest, EveryTextFitsInEveryLanguageAndTheMeasuresAreCurren
     const std::wstring& window = row[0];
     const std::wstring& language = row[1];
     const std::wstring& control = row[2];
+    // "name#state": a further text the control shows in that state.
+    const std::wstring element = control.substr(0, control.find(L'#'));
     const std::string where = Narrow(language + L" " + window + L" " + control);
     measured.insert({window, language, control});
     const auto text = expected.find({window, language, control});
@@ -806,12 +808,12 @@ TEST(ProductSkinTextFitTest, EveryTextFitsInEveryLanguageAndTheMeasuresAreCurren
       for (const SkinState& state : skinWindow->states) states.push_back(std::make_unique<BuiltSkin>(file, &state));
     BuiltSkin* skin = nullptr;
     for (auto& s : states)
-      if (!skin && s->manager().FindControl(control.c_str()) && !s->Pos(control).IsEmpty()) skin = s.get();
+      if (!skin && s->manager().FindControl(element.c_str()) && !s->Pos(element).IsEmpty()) skin = s.get();
     ASSERT_NE(skin, nullptr) << where << " is never laid out";
 
-    const MarkupElement* element = skin->markup().Find(control);
-    EXPECT_EQ(row[3], skin->markup().FontOf(*element).Describe()) << where << ": measured in another font";
-    const UIRect room = skin->TextRect(control);
+    const MarkupElement* markup = skin->markup().Find(element);
+    EXPECT_EQ(row[3], skin->markup().FontOf(*markup).Describe()) << where << ": measured in another font";
+    const UIRect room = skin->TextRect(element);
     const int32_t need = ParseNumber(row[4].c_str());
     const int32_t height = ParseNumber(row[6].c_str());
     EXPECT_LE(need, room.Width()) << where << " needs " << need << " px, has " << room.Width() << ": "

@@ -81,6 +81,17 @@ void OpenPanel(CWindowManagerUI& manager, UISize& size) {
   size.cy += kPanelHeight;
 }
 
+// The texts the setup sets in `state` ("" for those the window starts with).
+void SetBoundTexts(const std::wstring& window, const std::wstring& state, const LanguageManager& language,
+                   CWindowManagerUI& manager) {
+  const auto text = [&](const std::wstring& key) { return language.GetLangText(key); };
+  for (const TextBinding& binding : TextBindings()) {
+    if (window != binding.window || BoundState(binding) != state) continue;
+    if (CControlUI* control = manager.FindControl(BoundControl(binding).c_str()))
+      control->SetText(ShownText(binding, text).c_str());
+  }
+}
+
 // The states that change what is shown; those of the pointer need the layout and come after it.
 bool ApplyShownStates(const PreviewRequest& request, const LanguageManager& language, CWindowManagerUI& manager,
                       UISize& size, std::wstring& error) {
@@ -117,6 +128,9 @@ bool ApplyShownStates(const PreviewRequest& request, const LanguageManager& lang
       case StateKind::kTip:
         SetVisible(manager, L"control_tip", true);
         break;
+      case StateKind::kWaiting:
+        SetBoundTexts(request.window, L"waiting", language, manager);
+        break;
       case StateKind::kFinish:
         SetVisible(manager, L"btn_install", false);
         SetVisible(manager, L"btn_start", true);
@@ -147,11 +161,7 @@ void ApplyPointerStates(const PreviewRequest& request, CWindowManagerUI& manager
 // `control_tip`, the face of the language's script for the stop question, the licence box
 // ticked and the customise box not.
 void SetUpWindow(const std::wstring& window, const LanguageManager& language, CWindowManagerUI& manager) {
-  const auto text = [&](const std::wstring& key) { return language.GetLangText(key); };
-  for (const TextBinding& binding : TextBindings()) {
-    if (window != binding.window) continue;
-    if (CControlUI* control = manager.FindControl(binding.control)) control->SetText(ShownText(binding, text).c_str());
-  }
+  SetBoundTexts(window, L"", language, manager);
   if (CControlUI* tip = manager.FindControl(L"control_tip")) {
     const std::wstring picture = language.GetBasePath() + language.GetLanguage() + L"\\install_tips.png";
     if (GetFileAttributesW(picture.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -200,14 +210,17 @@ bool IsShown(const CControlUI* control) {
   return true;
 }
 
-// How each text the setup sets fits the control that shows it; hidden controls have no room.
-void ReportFit(const std::wstring& window, CWindowManagerUI& manager) {
+// How each text the setup sets fits the control that shows it; hidden controls have no room. A
+// control's further texts (those of a state) are measured whichever it shows now.
+void ReportFit(const std::wstring& window, const LanguageManager& language, CWindowManagerUI& manager) {
+  const auto langText = [&](const std::wstring& key) { return language.GetLangText(key); };
   for (const TextBinding& binding : TextBindings()) {
     if (window != binding.window) continue;
-    CControlUI* control = manager.FindControl(binding.control);
+    CControlUI* control = manager.FindControl(BoundControl(binding).c_str());
     if (!control || !IsShown(control)) continue;
     const TextRoom room = RoomOf(control);
-    const std::wstring text = control->GetText().GetData();
+    const std::wstring text =
+        BoundState(binding).empty() ? std::wstring(control->GetText().GetData()) : ShownText(binding, langText);
     FitLine line;
     line.control = binding.control;
     line.roomWidth = room.rect.Width();
@@ -299,7 +312,7 @@ int Run(const PreviewRequest& request) {
 
   PrintLine(L"window\t" + file + L"\t" + std::to_wstring(size.cx) + L"\t" + std::to_wstring(size.cy));
   ReportControls(root, true);
-  ReportFit(request.window, manager);
+  ReportFit(request.window, language, manager);
   if (!request.output.empty() && !Paint(manager, size, request.output)) return Fail(L"cannot write " + request.output);
   return 0;
 }

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -892,6 +895,43 @@ int FaultServerResets() { return std::atoi(HttpGetString(L"https://localhost/fau
 // The alternative address sends the download to the fault server, which breaks a third of its
 // answers off half-way with a reset: the broken ranges are fetched again, and the file passes
 // the installer check and installs.
+// Every packet to and from the maker site dropped for a minute in the middle of the download
+// (tests/harness/outage.sh): within 12 s the progress page says that the setup waits for the
+// network, and once the site is back the download completes without a click and the log says
+// how long it waited.
+TEST_F(SetupFlowTest, AMinuteWithoutNetworkIsSaidOnThePageAndTheDownloadGoesOnByItself) {
+  constexpr int kOutageSeconds = 60;
+  SlowerDownload slower;
+  Start();
+  Click(L"btn_install");
+  WaitForSlowDownload(SlowerDownload::kAddress);
+  const ULONGLONG outageBegan = GetTickCount64();
+  ASSERT_TRUE(mappeddrive::RunHostScript(L"outage.sh", std::to_wstring(kOutageSeconds),
+                                         mappeddrive::Env(L"NEXVALE_TEST_DRIVES") + L"/outage.done"));
+  ASSERT_TRUE(WaitForLog("progress page: waiting for the network", 30000)) << log_->Text();
+  const ULONGLONG saidAfter = GetTickCount64() - outageBegan;
+  std::printf("the page said it waits for the network %.1f s into the outage\n", saidAfter / 1000.0);
+  EXPECT_LE(saidAfter, 12000u);
+  Photograph(L"progress-page-waiting-" + language_);
+  EXPECT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the download ended during the outage";
+
+  ASSERT_TRUE(WaitForLog("progress page: the download goes on", (kOutageSeconds + 60) * 1000)) << log_->Text();
+  EXPECT_GE(GetTickCount64() - outageBegan, static_cast<ULONGLONG>(kOutageSeconds) * 1000);
+  ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Installing", 120000)) << log_->Text();
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+  EXPECT_TRUE(LoggedInOrder({"nothing has arrived for 10 s: waiting for the network",
+                             "progress page: waiting for the network", "data flows again after waiting ",
+                             "progress page: the download goes on", "HttpDownload,ret = 0 "}));
+  // The wait, from the last byte before the outage to the first after it, covers the outage.
+  const std::string text = log_->Text();
+  const size_t at = text.find("data flows again after waiting ");
+  ASSERT_NE(at, std::string::npos);
+  const int waited = std::atoi(text.c_str() + at + std::strlen("data flows again after waiting "));
+  std::printf("the log says the download waited %d s for the network\n", waited);
+  EXPECT_GE(waited, kOutageSeconds - 2);
+}
+
 TEST_F(SetupFlowTest, ResetsDuringTheDownloadAreOvercomeAndTheInstallerPassesItsCheck) {
   Redirect resets("producturl-redirect-resets");
   const int before = FaultServerResets();
