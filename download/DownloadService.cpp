@@ -254,7 +254,7 @@ class Service {
   }
 
   TaskHandle Add(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds,
-                 std::int64_t largestBytes) {
+                 std::int64_t largestBytes, const proxy_config& proxy) {
     const std::string key = UrlKey(url);
     TaskHandle handle = nullptr;
     {
@@ -272,7 +272,7 @@ class Service {
     settings.verify_certificate = true;
     settings.use_stored_url = false;
     settings.largest_file = largestBytes;
-    settings.proxy = proxy_;
+    settings.proxy = proxy;
     settings.temp_file = path + L".tmp";
     settings.state_file = path + L".cfg";
     {
@@ -310,7 +310,6 @@ class Service {
   Service() = default;
 
   static inline std::atomic<Service*> instance_{nullptr};
-  proxy_config proxy_;
   std::mutex tasks_mutex_;
   std::map<TaskHandle, std::shared_ptr<DownloadObj>> tasks_;
   std::mutex keys_mutex_;
@@ -322,8 +321,8 @@ class Service {
 }  // namespace
 
 TaskHandle DownloadService::AddTask(const std::string& url, const std::wstring& path, int connections,
-                                    int timeoutSeconds, std::int64_t largestBytes) {
-  return Service::Get().Add(url, path, connections, timeoutSeconds, largestBytes);
+                                    int timeoutSeconds, std::int64_t largestBytes, const proxy_config& proxy) {
+  return Service::Get().Add(url, path, connections, timeoutSeconds, largestBytes, proxy);
 }
 
 TaskHandle DownloadService::FindTask(const std::string& url) {

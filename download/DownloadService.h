@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "download/http/proxy_config.h"
+
 namespace httpdl {
 
 // Identifies a task for the life of the process; never null for a real task.
@@ -55,9 +57,10 @@ std::string UrlKey(std::string_view url);
 class DownloadService {
  public:
   // Adding a URL that already has a task returns that task's handle and changes nothing. The
-  // task's file may not grow past `largestBytes`, nor past the size its server announces.
+  // task's file may not grow past `largestBytes`, nor past the size its server announces. Every
+  // connection of the task goes through `proxy` when it names one.
   static TaskHandle AddTask(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds,
-                            std::int64_t largestBytes);
+                            std::int64_t largestBytes, const proxy_config& proxy = {});
   // The task added for `url`; null when there is none.
   static TaskHandle FindTask(const std::string& url);
   // False when the task does not exist or a run of it is still going (TaskStatus::running).

@@ -19,6 +19,8 @@ struct DownloadParams {
   // The file may not grow past this, nor past the size its server announces; the setup sets
   // the deployment's largest installer.
   std::int64_t largest_bytes = httpdl::kMaxFileSize;
+  // The proxy every connection goes through; none: direct.
+  httpdl::proxy_config proxy;
 };
 
 // Callback kinds: at the start, after each poll that finds the transfer running (value =

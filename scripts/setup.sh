@@ -22,8 +22,9 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth nginx-light openssl iproute2 util-linux python3 imagemagick
   # real keyboard and mouse input for the window tests
   xdotool
-  # packet filtering inside the test world's namespace (a network outage in the middle of a download)
-  iptables
+  # packet filtering inside the test world's namespace (a network outage in the middle of a
+  # download, a site reachable only through the proxies) and the proxies themselves
+  iptables tinyproxy
   # a compositing manager, which the layered-window test runs so that X blends layered windows
   # with what is behind them as Windows does
   xcompmgr

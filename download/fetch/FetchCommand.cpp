@@ -8,8 +8,10 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: nexvale_fetch [--connections N] [--timeout SECONDS] [--ca-file PEM] URL TARGET\n"
-    "Downloads URL into TARGET (resuming TARGET.tmp / TARGET.cfg when present).\n"
+    "usage: nexvale_fetch [--connections N] [--timeout SECONDS] [--ca-file PEM] [--proxy HOST:PORT]\n"
+    "                     [--proxy-user USER:PASSWORD] URL TARGET\n"
+    "Downloads URL into TARGET (resuming TARGET.tmp / TARGET.cfg when present), through an HTTP\n"
+    "proxy when one is named, signing in to it with Basic authentication when a user is named.\n"
     "Exit codes: 0 complete, 2 stopped, 4 failed (the cause follows \"cause:\"), 5 cancelled, 1 usage error.\n";
 
 bool ParsePositive(const std::wstring& text, int& value) {
@@ -21,6 +23,28 @@ bool ParsePositive(const std::wstring& text, int& value) {
   }
   if (parsed <= 0) return false;
   value = parsed;
+  return true;
+}
+
+// "HOST:PORT", the port 1 to 65535.
+bool ParseProxy(const std::wstring& text, httpdl::proxy_config& proxy) {
+  const std::size_t colon = text.rfind(L':');
+  int port = 0;
+  if (colon == std::wstring::npos || colon == 0 || !ParsePositive(text.substr(colon + 1), port) || port > 65535) {
+    return false;
+  }
+  proxy.kind = httpdl::proxy_config::proxy_kind::http;
+  proxy.host = encoding::WideToUtf8(text.substr(0, colon));
+  proxy.port = static_cast<std::uint16_t>(port);
+  return true;
+}
+
+// "USER:PASSWORD"; the password may hold colons.
+bool ParseProxyUser(const std::wstring& text, httpdl::proxy_config& proxy) {
+  const std::size_t colon = text.find(L':');
+  if (colon == std::wstring::npos || colon == 0) return false;
+  proxy.user_name = encoding::WideToUtf8(text.substr(0, colon));
+  proxy.password = encoding::WideToUtf8(text.substr(colon + 1));
   return true;
 }
 
@@ -65,6 +89,10 @@ int RunFetchCommand(const std::vector<std::wstring>& arguments) {
     } else if (argument == L"--ca-file" && hasValue) {
       // OpenSSL opens file names given in UTF-8 on every platform.
       httpdl::DownloadService::SetTrustedRootsFile(encoding::WideToUtf8(arguments[++i]));
+    } else if (argument == L"--proxy" && hasValue) {
+      usable = ParseProxy(arguments[++i], params.proxy);
+    } else if (argument == L"--proxy-user" && hasValue) {
+      usable = ParseProxyUser(arguments[++i], params.proxy);
     } else if (argument.starts_with(L"--")) {
       usable = false;
     } else {

@@ -95,6 +95,15 @@ std::string describe(const download_failure& failure) {
     case failure_stage::probe:
     case failure_stage::transfer:
       return network_words(failure);
+    case failure_stage::proxy: {
+      const int status = status_of(ec);
+      if (status == 407) return "proxy sign-in refused (" + server_of(failure.url).host_and_port + ")";
+      if (status) {
+        return "the proxy " + server_of(failure.url).host_and_port + " refused the request (HTTP " +
+               std::to_string(status) + ", " + ec.message() + ")";
+      }
+      return "proxy: " + network_words(failure);
+    }
     case failure_stage::storage:
       return with_detail("could not open the download file: " + ec.message(), failure.detail);
     case failure_stage::write:

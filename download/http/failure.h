@@ -13,6 +13,7 @@ enum class failure_stage {
   none,
   address,     // the URL does not parse
   probe,       // the first request: name, connection, TLS, the answer's head
+  proxy,       // the proxy: out of reach, refused the tunnel or the request, or asked for a sign-in
   storage,     // the body's file could not be opened or prepared
   transfer,    // the one connection carrying the whole file lost it, stalled or ended early
   write,       // a write of the body failed
@@ -26,13 +27,14 @@ struct download_failure {
   failure_stage stage = failure_stage::none;
   boost::system::error_code error;
   int http_status = 0;  // the HTTP status behind the failure; 0 when none
-  std::string url;      // the address in use when it struck
+  std::string url;      // the address in use when it struck (the proxy's, for the proxy stage)
   std::string detail;   // what a person needs besides the error: a certificate's fault, a path
   explicit operator bool() const { return stage != failure_stage::none; }
 };
 
 // The failure in words: "certificate refused: ...", "host not found: ...", "HTTP 404 for every
-// range", "write failed: disk full", "could not move the download into place: ...".
+// range", "write failed: disk full", "could not move the download into place: ...", "proxy
+// sign-in refused (127.0.0.1:3128)", "proxy: connection refused: 127.0.0.1:3128".
 std::string describe(const download_failure& failure);
 
 }  // namespace httpdl

@@ -124,6 +124,7 @@ http_stream::wire http_stream::start_open(const std::string& url) {
   url_ = std::move(parsed);
   protocol_ = url_.protocol();
   certificate_problem_.clear();
+  failed_at_proxy_ = false;
   reset_response();
   if (protocol_ != "http" && protocol_ != "https") return finish(asio::error::operation_not_supported);
   // A connection is only worth reusing when it leads to the same server and that server
@@ -140,14 +141,18 @@ http_stream::wire http_stream::connect_transport() {
   } else {
     transport_.use_plain();
   }
+  // Through a proxy the connection goes to it, and TLS waits for the tunnel.
+  connect_host_ = proxy_.used() ? proxy_.host : url_.host();
+  connect_port_ = proxy_.used() ? proxy_.port : url_.port();
+  if (proxy_.used()) transport_.set_tls_active(false);
   endpoints_.clear();
   next_endpoint_ = 0;
-  const auto pinned = host_addresses_.find(url_.host());
+  const auto pinned = host_addresses_.find(connect_host_);
   if (pinned == host_addresses_.end()) {
     phase_ = phase::resolving;
     return wire::resolve;
   }
-  for (const auto& address : pinned->second) endpoints_.emplace_back(address, url_.port());
+  for (const auto& address : pinned->second) endpoints_.emplace_back(address, connect_port_);
   if (endpoints_.empty()) return finish(asio::error::host_not_found);
   phase_ = phase::connecting;
   return wire::connect;
@@ -193,7 +198,14 @@ void http_stream::note_certificate_problem() {
 http_stream::wire http_stream::start_request() {
   reset_response();
   error_code ec;
-  built_request request = build_request(url_, request_options_, cookies_, now_seconds(), ec);
+  // Plain http through a proxy asks it for the absolute address; https goes through the tunnel
+  // as if direct.
+  proxy_request via;
+  if (proxy_.used() && protocol_ == "http") {
+    via.through_proxy = true;
+    if (!proxy_.user_name.empty()) via.proxy_authorization = basic_credentials(proxy_.user_name, proxy_.password);
+  }
+  built_request request = build_request(url_, request_options_, cookies_, now_seconds(), ec, via);
   if (ec) return finish(ec);
   url_ = std::move(request.url);
   request_buffer_ = std::move(request.text);
@@ -210,12 +222,27 @@ http_stream::wire http_stream::advance(const error_code& ec, std::size_t bytes) 
   ++steps_completed_;
   switch (phase_) {
     case phase::resolving:
+      failed_at_proxy_ = proxy_.used();
       if (ec) return finish(ec);
       if (endpoints_.empty()) return finish(asio::error::host_not_found);
+      failed_at_proxy_ = false;
       phase_ = phase::connecting;
       return wire::connect;
     case phase::connecting:
       return on_connected(ec);
+    case phase::tunnel_writing:
+      if (ec) {
+        failed_at_proxy_ = true;
+        return finish(ec);
+      }
+      phase_ = phase::tunnel_reading;
+      return on_head_bytes(0);
+    case phase::tunnel_reading:
+      if (ec) {
+        failed_at_proxy_ = true;
+        return finish(ec == asio::error::eof ? head_parser_.end_of_stream_error(ec) : ec);
+      }
+      return on_head_bytes(bytes);
     case phase::handshaking:
       if (!ec) return start_request();
       note_certificate_problem();
@@ -246,13 +273,51 @@ http_stream::wire http_stream::on_connected(const error_code& ec) {
   if (!ec) {
     connected_origin_ = origin_of(url_);
     if (!transport_.is_tls()) return start_request();
+    if (proxy_.used()) return start_tunnel();
     phase_ = phase::handshaking;
     return wire::handshake;
   }
   if (ec == asio::error::operation_aborted) return finish(ec);
   close_transport();
   if (++next_endpoint_ < endpoints_.size()) return wire::connect;
+  failed_at_proxy_ = proxy_.used();
   return finish(ec);
+}
+
+http_stream::wire http_stream::start_tunnel() {
+  reset_response();
+  const std::string sign_in =
+      proxy_.user_name.empty() ? std::string() : basic_credentials(proxy_.user_name, proxy_.password);
+  request_buffer_ = build_connect_request(
+      url_, request_options_.value_of(option::user_agent).empty() ? kDefaultUserAgent
+                                                                  : request_options_.value_of(option::user_agent),
+      sign_in);
+  if (request_buffer_.empty()) return finish(boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
+  head_parser_ = response_head_parser();
+  phase_ = phase::tunnel_writing;
+  return wire::write;
+}
+
+// The proxy's answer to the tunnel request: 2xx opens the tunnel, and TLS with the server starts
+// on it; anything else is the proxy's refusal (407: it asks for a sign-in), with its head kept.
+http_stream::wire http_stream::on_tunnel_answer() {
+  const response_head& head = head_parser_.head();
+  status_code_ = head.status_code;
+  response_options_ = head.options;
+  if (status_code_ < 200 || status_code_ > 299) {
+    failed_at_proxy_ = true;
+    close_transport();
+    return finish(status_error(status_code_));
+  }
+  // Nothing may come from the proxy after its answer: the server speaks first only in TLS.
+  if (!response_buffer_.empty()) {
+    failed_at_proxy_ = true;
+    close_transport();
+    return finish(errors::malformed_response_headers);
+  }
+  transport_.set_tls_active(true);
+  phase_ = phase::handshaking;
+  return wire::handshake;
 }
 
 http_stream::wire http_stream::on_head_bytes(std::size_t bytes) {
@@ -260,8 +325,13 @@ http_stream::wire http_stream::on_head_bytes(std::size_t bytes) {
   std::size_t consumed = 0;
   const auto result = head_parser_.feed(response_buffer_, consumed);
   response_buffer_.erase(0, consumed);
-  if (result == response_head_parser::result::failed) return finish(head_parser_.error());
-  if (result == response_head_parser::result::done) return on_head_complete();
+  if (result == response_head_parser::result::failed) {
+    failed_at_proxy_ = phase_ == phase::tunnel_reading;
+    return finish(head_parser_.error());
+  }
+  if (result == response_head_parser::result::done) {
+    return phase_ == phase::tunnel_reading ? on_tunnel_answer() : on_head_complete();
+  }
   read_target_ = asio::buffer(scratch_);
   reading_into_user_buffer_ = false;
   return wire::read;
@@ -297,6 +367,7 @@ http_stream::wire http_stream::on_head_complete() {
     return start_open(target);
   }
   if (status_code_ == 200 || status_code_ == 206) return finish({});
+  failed_at_proxy_ = status_code_ == 407 && proxy_.used();
   return finish(status_error(status_code_));
 }
 
@@ -365,7 +436,7 @@ boost::system::error_code http_stream::run_blocking(wire next, std::size_t& byte
         return result_;
       case wire::resolve: {
         const auto results =
-            resolver_.resolve(url_.host(), std::to_string(url_.port()), tcp::resolver::address_configured, ec);
+            resolver_.resolve(connect_host_, std::to_string(connect_port_), tcp::resolver::address_configured, ec);
         for (const auto& entry : results) endpoints_.push_back(entry.endpoint());
         break;
       }
@@ -398,7 +469,7 @@ void http_stream::run_async(wire next) {
       return;
     }
     case wire::resolve:
-      resolver_.async_resolve(url_.host(), std::to_string(url_.port()), tcp::resolver::address_configured,
+      resolver_.async_resolve(connect_host_, std::to_string(connect_port_), tcp::resolver::address_configured,
                               [this](const error_code& ec, const tcp::resolver::results_type& results) {
                                 for (const auto& entry : results) endpoints_.push_back(entry.endpoint());
                                 run_async(advance(ec, 0));

@@ -21,21 +21,12 @@
 #include "download/http/chunked_decoder.h"
 #include "download/http/cookie_store.h"
 #include "download/http/header_options.h"
+#include "download/http/proxy_config.h"
 #include "download/http/response_head.h"
 #include "download/http/url.h"
 #include "download/http/variant_stream.h"
 
 namespace httpdl {
-
-// Where connections go through; only direct connections exist in this system.
-struct proxy_config {
-  enum class proxy_kind { none };
-  std::string host;
-  std::uint16_t port = 0;
-  std::string user_name;
-  std::string password;
-  proxy_kind kind = proxy_kind::none;
-};
 
 class http_stream {
  public:
@@ -91,9 +82,22 @@ class http_stream {
   // Why the server's certificate was refused in the last failed TLS handshake, in OpenSSL's
   // words ("self-signed certificate"); empty when none was.
   const std::string& certificate_problem() const { return certificate_problem_; }
+  // The last failure came from the proxy, not the server: the proxy could not be reached, it
+  // refused the tunnel (its status is the error), or it asked for a sign-in (407).
+  bool failed_at_proxy() const { return failed_at_proxy_; }
 
   // The step the operation in progress waits on.
-  enum class phase { idle, resolving, connecting, handshaking, writing, reading_head, reading_body };
+  enum class phase {
+    idle,
+    resolving,
+    connecting,
+    tunnel_writing,  // the tunnel request to the proxy
+    tunnel_reading,  // the proxy's answer to it
+    handshaking,
+    writing,
+    reading_head,
+    reading_body
+  };
   phase current_phase() const { return phase_; }
   // Counts the network steps completed so far (a name resolved, a connection made, bytes
   // written or read). An owner that sees it standing still for long knows the server is silent.
@@ -110,6 +114,8 @@ class http_stream {
   wire on_connected(const error_code& ec);
   wire on_head_bytes(std::size_t bytes);
   wire on_head_complete();
+  wire start_tunnel();
+  wire on_tunnel_answer();
   wire continue_body();
   wire finish(const error_code& ec, std::size_t bytes = 0);
   error_code prepare_tls();
@@ -127,6 +133,9 @@ class http_stream {
   std::string loaded_ca_file_;
   variant_stream transport_;
   std::string connected_origin_;  // protocol, host and port the transport was connected for
+  std::string connect_host_;      // the server's host, or the proxy's
+  std::uint16_t connect_port_ = 0;
+  bool failed_at_proxy_ = false;
 
   parsed_url url_;
   std::string protocol_;

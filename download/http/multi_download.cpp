@@ -33,6 +33,9 @@ std::string step_words(http_stream::phase phase) {
       return "finding the server's address";
     case http_stream::phase::connecting:
       return "connecting";
+    case http_stream::phase::tunnel_writing:
+    case http_stream::phase::tunnel_reading:
+      return "the proxy's tunnel";
     case http_stream::phase::handshaking:
       return "the secure handshake";
     case http_stream::phase::writing:
@@ -141,6 +144,10 @@ void multi_download::on_probe_opened(const record_ptr& probe, const error_code& 
   if (!probe_timed_out_.empty()) {
     fail_start({failure_stage::probe, asio::error::timed_out, 0, probe->stream->url().to_string(),
                 probe_timed_out_ + " took longer than " + std::to_string(settings_.timeout_seconds) + " s"});
+    return;
+  }
+  if (ec && probe->stream->failed_at_proxy()) {
+    fail_start({failure_stage::proxy, ec, status_of(ec), "http://" + settings_.proxy.address(), {}});
     return;
   }
   if (ec) {

@@ -1,6 +1,7 @@
 #include "download/http/request.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/AsciiText.h"
 
@@ -34,7 +35,7 @@ std::string take(header_options& options, const char* name, std::string fallback
 }  // namespace
 
 built_request build_request(const parsed_url& url, const header_options& options, const cookie_store& cookies,
-                            unix_seconds now, boost::system::error_code& ec) {
+                            unix_seconds now, boost::system::error_code& ec, const proxy_request& proxy) {
   const auto invalid = boost::system::errc::make_error_code(boost::system::errc::invalid_argument);
   built_request out;
   header_options rest = options;
@@ -49,7 +50,9 @@ built_request build_request(const parsed_url& url, const header_options& options
 
   const std::string method = take(rest, option::request_method, "GET");
   const std::string version = take(rest, option::http_version, "HTTP/1.1");
-  const std::string target = out.url.to_string(url_part::request_target);
+  // A proxy is given the whole address (never its user info or fragment).
+  const std::string target = proxy.through_proxy ? out.url.to_string(url_part::absolute_form)
+                                                 : out.url.to_string(url_part::request_target);
   const std::string host = take(rest, option::host, out.url.to_string(url_part::host_and_port));
   const std::string accept = take(rest, option::accept, kDefaultAccept);
   const std::string user_agent = take(rest, option::user_agent, kDefaultUserAgent);
@@ -58,7 +61,8 @@ built_request build_request(const parsed_url& url, const header_options& options
   const std::string cookie = cookies.cookie_string(out.url, now);
 
   if (breaks_request_line(method) || breaks_request_line(target) || breaks_request_line(version) || breaks_line(host) ||
-      breaks_line(accept) || breaks_line(user_agent) || breaks_line(connection) || breaks_line(cookie)) {
+      breaks_line(accept) || breaks_line(user_agent) || breaks_line(connection) || breaks_line(cookie) ||
+      breaks_line(proxy.proxy_authorization)) {
     ec = invalid;
     return {};
   }
@@ -70,6 +74,7 @@ built_request build_request(const parsed_url& url, const header_options& options
   t += "User-Agent: " + user_agent + "\r\n";
   if (!cookie.empty()) t += "Cookie: " + cookie + "\r\n";
   t += "Connection: " + connection + "\r\n";
+  if (!proxy.proxy_authorization.empty()) t += "Proxy-Authorization: " + proxy.proxy_authorization + "\r\n";
 
   out.sent.insert(option::request_method, method);
   out.sent.insert(option::http_version, version);
@@ -94,6 +99,32 @@ built_request build_request(const parsed_url& url, const header_options& options
   out.sent.insert(option::request_body, body);
   ec.clear();
   return out;
+}
+
+std::string basic_credentials(const std::string& user_name, const std::string& password) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::string plain = user_name + ":" + password;
+  std::string out = "Basic ";
+  for (std::size_t i = 0; i < plain.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, plain.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+      group = (group << 8) | (k < n ? static_cast<unsigned char>(plain[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+std::string build_connect_request(const parsed_url& url, const std::string& user_agent,
+                                  const std::string& proxy_authorization) {
+  const std::string authority = url.to_string(url_part::host) + ":" + std::to_string(url.port());
+  if (breaks_request_line(authority) || breaks_line(user_agent) || breaks_line(proxy_authorization)) return {};
+  std::string t = "CONNECT " + authority + " HTTP/1.1\r\n";
+  t += "Host: " + authority + "\r\n";
+  t += "User-Agent: " + user_agent + "\r\n";
+  if (!proxy_authorization.empty()) t += "Proxy-Authorization: " + proxy_authorization + "\r\n";
+  t += "\r\n";
+  return t;
 }
 
 }  // namespace httpdl

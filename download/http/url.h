@@ -23,6 +23,7 @@ enum : unsigned {
 inline constexpr unsigned all = 127;             // the full URL
 inline constexpr unsigned host_and_port = 12;    // the default "Host" value
 inline constexpr unsigned request_target = 112;  // path, query and fragment
+inline constexpr unsigned absolute_form = 61;    // what a proxy is asked for: all but user info and fragment
 }  // namespace url_part
 
 class parsed_url {

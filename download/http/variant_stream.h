@@ -26,10 +26,14 @@ class variant_stream {
     boost::system::error_code ignored;
     plain_.close(ignored);
     tls_ = std::make_unique<tls_stream>(io_, context);
+    tls_active_ = true;
     return *tls_;
   }
 
   bool is_tls() const { return tls_ != nullptr; }
+  // Through a proxy the connection speaks plain HTTP to the proxy first (the tunnel request),
+  // and TLS with the server only once the tunnel stands.
+  void set_tls_active(bool active) { tls_active_ = active; }
   tls_stream& tls() { return *tls_; }
   tcp::socket& socket() { return tls_ ? tls_->next_layer() : plain_; }
   bool is_open() const { return tls_ ? tls_->next_layer().is_open() : plain_.is_open(); }
@@ -42,31 +46,34 @@ class variant_stream {
   }
 
   std::size_t read_some(boost::asio::mutable_buffer buffer, boost::system::error_code& ec) {
-    return tls_ ? tls_->read_some(buffer, ec) : plain_.read_some(buffer, ec);
+    return speaks_tls() ? tls_->read_some(buffer, ec) : socket().read_some(buffer, ec);
   }
   template <typename Handler>
   void async_read_some(boost::asio::mutable_buffer buffer, Handler&& handler) {
-    if (tls_)
+    if (speaks_tls())
       tls_->async_read_some(buffer, std::forward<Handler>(handler));
     else
-      plain_.async_read_some(buffer, std::forward<Handler>(handler));
+      socket().async_read_some(buffer, std::forward<Handler>(handler));
   }
 
   std::size_t write(boost::asio::const_buffer buffer, boost::system::error_code& ec) {
-    return tls_ ? boost::asio::write(*tls_, buffer, ec) : boost::asio::write(plain_, buffer, ec);
+    return speaks_tls() ? boost::asio::write(*tls_, buffer, ec) : boost::asio::write(socket(), buffer, ec);
   }
   template <typename Handler>
   void async_write(boost::asio::const_buffer buffer, Handler&& handler) {
-    if (tls_)
+    if (speaks_tls())
       boost::asio::async_write(*tls_, buffer, std::forward<Handler>(handler));
     else
-      boost::asio::async_write(plain_, buffer, std::forward<Handler>(handler));
+      boost::asio::async_write(socket(), buffer, std::forward<Handler>(handler));
   }
 
  private:
+  bool speaks_tls() const { return tls_ && tls_active_; }
+
   boost::asio::io_context& io_;
   tcp::socket plain_;
   std::unique_ptr<tls_stream> tls_;
+  bool tls_active_ = true;
 };
 
 }  // namespace httpdl

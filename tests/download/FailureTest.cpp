@@ -1,10 +1,13 @@
 // The words of the failures the test world cannot provoke on every platform: a full disk as
-// the system reports it, and the ends no server causes.
+// the system reports it, the ends no server causes, and the proxy's refusals.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
+#include <boost/asio/error.hpp>
+
+#include "download/http/error.h"
 #include "download/http/failure.h"
 
 #ifdef _WIN32
@@ -42,6 +45,15 @@ TEST(FailureWords, EndsNoServerCauses) {
             "the download stopped on an unexpected error: std::bad_alloc");
   EXPECT_EQ(describe({failure_stage::address, {}, 0, "not a url", {}}),
             "the download address is not a usable URL: not a url");
+}
+
+TEST(FailureWords, TheProxyIsNamedWhenItFailedTheDownload) {
+  const char* proxy = "http://127.0.0.1:3128";
+  EXPECT_EQ(describe({failure_stage::proxy, status_error(407), 407, proxy, {}}), "proxy sign-in refused (127.0.0.1:3128)");
+  EXPECT_EQ(describe({failure_stage::proxy, status_error(502), 502, proxy, {}}),
+            "the proxy 127.0.0.1:3128 refused the request (HTTP 502, " + status_error(502).message() + ")");
+  EXPECT_EQ(describe({failure_stage::proxy, boost::asio::error::connection_refused, 0, proxy, {}}),
+            "proxy: connection refused: 127.0.0.1:3128");
 }
 
 }  // namespace

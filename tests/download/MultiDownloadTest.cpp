@@ -282,6 +282,83 @@ TEST_F(MultiDownload, AProbeThatGetsNoAnswerTimesOutNamingTheStepAndStopEndsIt) 
   }
 }
 
+// ---- through a proxy -------------------------------------------------------------------------
+
+// The world's maker site at behind-proxy.nexvale-test.example answers only the proxies.
+class ThroughProxy : public MultiDownload {
+ protected:
+  static proxy_config Proxy(const char* variable, bool sign_in) {
+    proxy_config proxy;
+    const std::string address = testsupport::RequiredEnvironment(variable);
+    proxy.kind = proxy_config::proxy_kind::http;
+    proxy.host = address.substr(0, address.rfind(':'));
+    proxy.port = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+    if (sign_in) {
+      const std::string user = testsupport::RequiredEnvironment("NEXVALE_TEST_PROXY_USER");
+      proxy.user_name = user.substr(0, user.find(':'));
+      proxy.password = user.substr(user.find(':') + 1);
+    }
+    return proxy;
+  }
+  static std::string Behind(const char* scheme, const std::string& path) {
+    return std::string(scheme) + "://" + testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY") + path;
+  }
+};
+
+// Over https the proxy only carries a tunnel (its log shows the CONNECT), and TLS with the
+// server and its certificate check stay end to end; over http it is asked for the absolute
+// address. Without the proxy the site cannot be reached at all.
+TEST_F(ThroughProxy, ManyConnectionsOverHttpAndHttps) {
+  const std::string content = RandomBytes(1024 * 1024 + 5);
+  ServeFile("proxied.bin", content);
+  const testsupport::Appended proxy_log(encoding::Utf8ToWide(WorldPath("NEXVALE_TEST_PROXY_LOG")));
+  for (const char* scheme : {"https", "http"}) {
+    SCOPED_TRACE(scheme);
+    std::filesystem::remove(encoding::ToPath(settings_.state_file));
+    multi_download direct(io_);
+    ASSERT_TRUE(Download(direct, Behind(scheme, "/multi/proxied.bin")));
+    EXPECT_EQ(direct.failure().error, asio::error::connection_refused) << describe(direct.failure());
+
+    settings_.proxy = Proxy("NEXVALE_TEST_PROXY", false);
+    multi_download download(io_);
+    ASSERT_TRUE(Download(download, Behind(scheme, "/multi/proxied.bin")));
+    ExpectComplete(download, content);
+    settings_.proxy = {};
+  }
+  const std::string log = proxy_log.Text();
+  EXPECT_NE(log.find("CONNECT " + testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY") + ":443"), std::string::npos) << log;
+  EXPECT_NE(log.find("GET " + Behind("http", "/multi/proxied.bin")), std::string::npos) << log;
+}
+
+// The sign-in proxy refuses a download without the sign-in (407, the proxy named as the cause)
+// and carries it with the sign-in, over https (on the tunnel request) and over http (on every
+// request). A proxy out of reach is named too.
+TEST_F(ThroughProxy, SignInIsSentOnEveryRequestAndItsRefusalNamesTheProxy) {
+  const std::string content = RandomBytes(300000);
+  ServeFile("signed-in.bin", content);
+  for (const char* scheme : {"https", "http"}) {
+    SCOPED_TRACE(scheme);
+    std::filesystem::remove(encoding::ToPath(settings_.state_file));
+    std::filesystem::remove(encoding::ToPath(settings_.temp_file));
+    settings_.proxy = Proxy("NEXVALE_TEST_SIGNIN_PROXY", false);
+    multi_download refused(io_);
+    ASSERT_TRUE(Download(refused, Behind(scheme, "/multi/signed-in.bin")));
+    EXPECT_EQ(refused.failure().stage, failure_stage::proxy);
+    EXPECT_EQ(describe(refused.failure()), "proxy sign-in refused (" + testsupport::RequiredEnvironment("NEXVALE_TEST_SIGNIN_PROXY") + ")");
+    EXPECT_FALSE(PathExists(settings_.temp_file));
+
+    settings_.proxy = Proxy("NEXVALE_TEST_SIGNIN_PROXY", true);
+    multi_download download(io_);
+    ASSERT_TRUE(Download(download, Behind(scheme, "/multi/signed-in.bin")));
+    ExpectComplete(download, content);
+  }
+  settings_.proxy.host = "127.0.0.1";
+  settings_.proxy.port = 9;
+  multi_download unreachable(io_);
+  ASSERT_TRUE(Download(unreachable, Behind("https", "/multi/signed-in.bin")));
+  EXPECT_EQ(describe(unreachable.failure()), "proxy: connection refused: 127.0.0.1:9");
+}
+
 TEST_F(MultiDownload, FreshSmallFileStaysOnTheProbeConnection) {
   for (std::size_t size : {std::size_t{1000}, std::size_t{1}}) {
     SCOPED_TRACE(size);

@@ -104,6 +104,53 @@ TEST(Request, CookiesFromTheStoreFollowTheUserAgent) {
             "\r\n");
 }
 
+// Through a proxy: the absolute address (without user info or fragment) and the sign-in, which
+// the record of what was sent never holds; the tunnel request for an https server.
+TEST(ProxyRequest, AbsoluteTargetSignInAndTunnel) {
+  boost::system::error_code ec;
+  header_options options;
+  options.insert("Range", "bytes=0-");
+  const built_request request = build_request(parsed_url("http://u:p@h:8080/a?q=1#f"), options, {}, kNow, ec,
+                                              {true, "Basic dTpw"});
+  ASSERT_FALSE(ec);
+  EXPECT_EQ(request.text,
+            "GET http://h:8080/a?q=1 HTTP/1.1\r\n"
+            "Host: h:8080\r\n"
+            "Accept: text/html, application/xhtml+xml, */*\r\n"
+            "User-Agent: Mozilla/5.0 (Windows NT 6.1; Trident/7.0; rv:11.0) like Gecko\r\n"
+            "Connection: close\r\n"
+            "Proxy-Authorization: Basic dTpw\r\n"
+            "Range: bytes=0-\r\n"
+            "\r\n");
+  for (const auto& [name, value] : request.sent.entries()) {
+    EXPECT_EQ(value.find("dTpw"), std::string::npos) << name << " records the sign-in";
+  }
+  build_request(parsed_url("http://h/"), {}, {}, kNow, ec, {true, "Basic x\r\nInjected: 1"});
+  EXPECT_TRUE(ec) << "a sign-in that breaks the framing";
+
+  EXPECT_EQ(build_connect_request(parsed_url("https://h.example/f.exe"), "agent", ""),
+            "CONNECT h.example:443 HTTP/1.1\r\nHost: h.example:443\r\nUser-Agent: agent\r\n\r\n");
+  EXPECT_EQ(build_connect_request(parsed_url("https://[::1]:8443/"), "agent", "Basic dTpw"),
+            "CONNECT [::1]:8443 HTTP/1.1\r\nHost: [::1]:8443\r\nUser-Agent: agent\r\n"
+            "Proxy-Authorization: Basic dTpw\r\n\r\n");
+  EXPECT_EQ(build_connect_request(parsed_url("https://h.example/"), "agent", "x\ny"), "");
+}
+
+TEST(ProxyRequest, BasicCredentialsAreBase64OfUserColonPassword) {
+  const struct {
+    const char* user;
+    const char* password;
+    const char* value;
+  } cases[] = {
+      {"Aladdin", "open sesame", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},  // the standard's example
+      {"a", "", "Basic YTo="},
+      {"ab", "", "Basic YWI6"},
+      {"u", "p:w", "Basic dTpwOnc="},
+      {"\xC3\xA9", "\xFF", "Basic w6k6/w=="},
+  };
+  for (const auto& c : cases) EXPECT_EQ(basic_credentials(c.user, c.password), c.value) << c.user;
+}
+
 TEST(Request, RefusesValuesThatWouldBreakTheFraming) {
   const struct {
     const char* url;

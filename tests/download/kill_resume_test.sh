@@ -3,9 +3,13 @@
 # row on one file, then lets it finish: every start after the first must fetch no more than what
 # the state file left to fetch plus one connection's worth (nginx's count of the bytes it sent
 # for the file), and the resumed download must be byte-identical to the served file.
-# Usage: kill_resume_test.sh FETCH_TOOL   (inside the test world: nginx with its /slow/ location)
+# With --through-proxy every start goes through the world's open proxy to the site's address
+# that only the proxies reach.
+# Usage: kill_resume_test.sh FETCH_TOOL [--through-proxy]   (inside the test world: nginx with
+# its /slow/ location)
 set -euo pipefail
-fetch=${1:?usage: kill_resume_test.sh FETCH_TOOL}
+fetch=${1:?usage: kill_resume_test.sh FETCH_TOOL [--through-proxy]}
+through_proxy=${2:-}
 www=${NEXVALE_TEST_WWW:?NEXVALE_TEST_WWW is not set: run this inside the test world}
 ca=${NEXVALE_TEST_CA:?NEXVALE_TEST_CA is not set}
 ports_log=${NEXVALE_TEST_NGINX_PORTS_LOG:?NEXVALE_TEST_NGINX_PORTS_LOG is not set}
@@ -31,6 +35,11 @@ head -c "$size" /dev/urandom > "$served.part"
 mv "$served.part" "$served"
 target=$work/nexvale-download.exe
 fetch_arguments=(--connections "$connections" --timeout 5 --ca-file "$ca" "https://127.0.0.1/slow/$name" "$target")
+if [ "$through_proxy" = --through-proxy ]; then
+  fetch_arguments=(--connections "$connections" --timeout 5 --ca-file "$ca"
+    --proxy "${NEXVALE_TEST_PROXY:?NEXVALE_TEST_PROXY is not set}"
+    "https://${NEXVALE_TEST_BEHIND_PROXY:?NEXVALE_TEST_BEHIND_PROXY is not set}/slow/$name" "$target")
+fi
 
 # Bytes nginx sent for the file after line $1 of its log.
 sent_since() {

@@ -15,6 +15,10 @@
 # NEXVALE_TEST_WWW (nginx's document root), NEXVALE_TEST_CA (root certificate, PEM),
 # NEXVALE_TEST_SELF_SIGNED (the certificate nginx shows on 127.0.0.1:4443, PEM),
 # NEXVALE_TEST_FAULT_PORT (the scripted server tests/harness/fault_server.py on 127.0.0.1),
+# NEXVALE_TEST_PROXY and NEXVALE_TEST_SIGNIN_PROXY (the open and the sign-in proxy, HOST:PORT),
+# NEXVALE_TEST_PROXY_USER (the sign-in proxy's USER:PASSWORD), NEXVALE_TEST_PROXY_LOG and
+# NEXVALE_TEST_SIGNIN_PROXY_LOG (their logs, with _WIN forms), NEXVALE_TEST_BEHIND_PROXY (the
+# maker site's name that only the proxies reach),
 # NEXVALE_TEST_DRIVES (where tests/harness/wine-drive.sh mounts the drives it maps),
 # NEXVALE_TEST_MAKER_IDENTITY (the certificate and key nginx shows on 127.0.0.1:443, a copy of
 # NEXVALE_TEST_TRUSTED_IDENTITY; a test may replace it by NEXVALE_TEST_UNTRUSTED_IDENTITY, a
@@ -62,10 +66,11 @@ cleanup() {
 trap cleanup EXIT
 
 # Names of the world's own hosts, for this namespace only: the test authority's revocation list
-# (served by nginx below) and an address of the same kind where nothing answers, as for a machine
-# that cannot reach the revocation server.
+# (served by nginx below), an address of the same kind where nothing answers, as for a machine
+# that cannot reach the revocation server, and the maker site as only the proxies reach it.
 cp /etc/hosts "$run/hosts"
-printf '127.0.0.1 ca.nexvale-test.example\n127.0.0.3 ca-offline.nexvale-test.example\n' >> "$run/hosts"
+printf '127.0.0.1 ca.nexvale-test.example\n127.0.0.3 ca-offline.nexvale-test.example\n127.0.0.4 behind-proxy.nexvale-test.example\n' \
+  >> "$run/hosts"
 mount --bind "$run/hosts" /etc/hosts || fail "cannot give the test world its host names"
 
 # Drives the tests map (tests/harness/wine-drive.sh) are mounted under this small file system;
@@ -208,5 +213,38 @@ python3 "$here/analytics_collector.py" 127.0.0.1 "$collector_port" "$NEXVALE_TES
 pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$collector_port") 2>/dev/null && break; sleep 0.1; done
 (exec 3<>"/dev/tcp/127.0.0.1/$collector_port") 2>/dev/null || fail "the analytics collector did not start (see $run/collector.log)"
+
+# HTTP proxies from Debian's tinyproxy: an open one and one that asks for a Basic sign-in with a
+# password made for the run. The maker site's address behind-proxy.nexvale-test.example
+# (127.0.0.4) is reachable only through them: a packet filter rule refuses connections to it from
+# every user but the proxies'.
+command -v tinyproxy >/dev/null || fail "tinyproxy is missing (scripts/setup.sh installs it)"
+export NEXVALE_TEST_PROXY=127.0.0.1:3128 NEXVALE_TEST_SIGNIN_PROXY=127.0.0.1:3129
+export NEXVALE_TEST_BEHIND_PROXY=behind-proxy.nexvale-test.example
+NEXVALE_TEST_PROXY_USER="nexvale-proxy-user:$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+export NEXVALE_TEST_PROXY_USER
+# The proxies run as their own user, which must reach their logs.
+chmod 711 "$run"
+mkdir "$run/proxy" && chown tinyproxy "$run/proxy"
+for proxy in open:3128 signin:3129; do
+  name=${proxy%%:*} port=${proxy#*:}
+  {
+    printf 'User tinyproxy\nGroup tinyproxy\nListen 127.0.0.1\nPort %s\nTimeout 600\nMaxClients 256\n' "$port"
+    printf 'Allow 127.0.0.1\nConnectPort 443\nDisableViaHeader Yes\nLogLevel Connect\nLogFile "%s"\n' \
+      "$run/proxy/$name.log"
+    if [ "$name" = signin ]; then printf 'BasicAuth %s %s\n' "${NEXVALE_TEST_PROXY_USER%%:*}" "${NEXVALE_TEST_PROXY_USER#*:}"; fi
+  } > "$run/proxy/$name.conf"
+  tinyproxy -d -c "$run/proxy/$name.conf" >"$run/proxy/$name.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || fail "the $name proxy did not start (see $run/proxy/$name.out)"
+done
+export NEXVALE_TEST_PROXY_LOG=$run/proxy/open.log NEXVALE_TEST_SIGNIN_PROXY_LOG=$run/proxy/signin.log
+for log in PROXY_LOG SIGNIN_PROXY_LOG; do
+  variable=NEXVALE_TEST_$log
+  export "${variable}_WIN=$("$NEXVALE_WINE" winepath -w "${!variable}" 2>/dev/null)"
+done
+iptables -A OUTPUT -o lo -d 127.0.0.4 -p tcp -m owner ! --uid-owner tinyproxy -j REJECT --reject-with tcp-reset \
+  || fail "cannot keep the site behind the proxies (iptables, which scripts/setup.sh installs)"
 
 "$@"
