@@ -7,6 +7,7 @@
 #include "Window/flow/DialogRules.h"
 #include "Window/flow/DownloadRunEnd.h"
 #include "Window/flow/InstallerWorker.h"
+#include "base/Encoding.h"
 #include "base/FileOps.h"
 #include "common/GA.h"
 #include "download/HttpDownload.h"
@@ -14,6 +15,7 @@
 #include "installer/win32/InstallerSignature.h"
 #include "installer/win32/ProcessControl.h"
 #include "log/Logger.h"
+#include "tool/win32/SystemProxy.h"
 
 namespace {
 
@@ -153,6 +155,13 @@ void StartDownloadRun(int run, const std::wstring& address, const std::wstring& 
     params.url = address;
     params.path = file;
     params.largest_bytes = largestBytes;
+    // The engine goes through the first proxy the user's settings give the address.
+    const proxychoice::Choice proxy = ProxyFor(address);
+    if (!proxy.servers.empty()) {
+      params.proxy.kind = httpdl::proxy_config::proxy_kind::http;
+      params.proxy.host = encoding::WideToUtf8(proxy.servers.front().host);
+      params.proxy.port = proxy.servers.front().port;
+    }
     StartDownload(params, &OnDownloadCallback);
   }).detach();
 }

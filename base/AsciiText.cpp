@@ -36,17 +36,30 @@ bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) { return Equal
 std::string_view TrimBlanks(std::string_view text) { return TrimBlanksOf(text); }
 std::wstring_view TrimBlanks(std::wstring_view text) { return TrimBlanksOf(text); }
 
-std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t limit) {
+namespace {
+
+template <typename Char>
+std::optional<std::uint64_t> ParseDecimalOf(std::basic_string_view<Char> text, std::uint64_t limit) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
-  for (const char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
+  for (const Char c : text) {
+    if (c < Char('0') || c > Char('9')) return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - Char('0'));
     // value * 10 + digit <= limit, checked without computing a product that could wrap.
     if (digit > limit || value > (limit - digit) / 10) return std::nullopt;
     value = value * 10 + digit;
   }
   return value;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t limit) {
+  return ParseDecimalOf(text, limit);
+}
+
+std::optional<std::uint64_t> ParseDecimal(std::wstring_view text, std::uint64_t limit) {
+  return ParseDecimalOf(text, limit);
 }
 
 }  // namespace asciitext

@@ -29,5 +29,6 @@ std::wstring_view TrimBlanks(std::wstring_view text);
 // (no digits, a sign, blanks, another character, a larger value). Never overflows, however
 // long the run.
 std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t limit);
+std::optional<std::uint64_t> ParseDecimal(std::wstring_view text, std::uint64_t limit);
 
 }  // namespace asciitext

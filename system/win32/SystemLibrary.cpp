@@ -68,4 +68,18 @@ void* Find(const wchar_t* library, const char* function) {
   return nullptr;
 }
 
+HMODULE MessageTexts(const wchar_t* library) {
+  std::lock_guard<std::mutex> hold(Lock());
+  static std::map<std::wstring, HMODULE> modules;
+  auto found = modules.find(library);
+  if (found == modules.end()) {
+    // As data only: its messages are read, none of its code runs.
+    found = modules
+                .emplace(library, LoadLibraryExW(library, nullptr,
+                                                 LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_AS_DATAFILE))
+                .first;
+  }
+  return found->second;
+}
+
 }  // namespace systemlibrary

@@ -30,6 +30,10 @@ const char* Describe(SearchRestriction restriction);
 // error set to the loader's error.
 void* Find(const wchar_t* library, const char* function);
 
+// The message table of the system folder's `library`, loaded once as data (none of its code
+// runs), for FormatMessage; null when the library is missing.
+HMODULE MessageTexts(const wchar_t* library);
+
 // The same, as the function type `Declared`.
 template <typename Declared>
 Declared Function(const wchar_t* library, const char* function) {

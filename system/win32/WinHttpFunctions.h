@@ -22,4 +22,6 @@ NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpReceiveResponse, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpQueryHeaders, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpQueryDataAvailable, FALSE)
 NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpReadData, FALSE)
+NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpGetIEProxyConfigForCurrentUser, FALSE)
+NEXVALE_SYSTEM_FUNCTION(L"winhttp.dll", WinHttpGetProxyForUrl, FALSE)
 }  // namespace system32

@@ -1,6 +1,7 @@
 #include "tool/win32/ApiError.h"
 
 #include "log/Logger.h"
+#include "system/win32/SystemLibrary.h"
 
 void ShowApiError(const char* apiName, uint32_t errorCode, HMODULE module, const char* context) {
   char text[260] = {};
@@ -19,7 +20,7 @@ void ShowApiError(const char* apiName, uint32_t errorCode, HMODULE module, const
 
 DWORD ShowLastWinHttpError(const char* apiName, const char* context) {
   const DWORD error = GetLastError();
-  // WinINet is linked in for the connection-state query, so it is loaded already.
-  ShowApiError(apiName, error, GetModuleHandleW(L"wininet.dll"), context);
+  // WinHTTP's error codes are explained in WinINet's message table.
+  ShowApiError(apiName, error, systemlibrary::MessageTexts(L"wininet.dll"), context);
   return error;
 }

@@ -4,7 +4,7 @@
 #include "tool/PlainHttpFallback.h"
 #include "tool/UrlSplit.h"
 #include "tool/win32/ApiError.h"
-#include "tool/win32/ConnectionState.h"
+#include "tool/win32/SystemProxy.h"
 #include "tool/win32/WinHttpQuery.h"
 #include "system/win32/WinHttpFunctions.h"
 
@@ -15,7 +15,7 @@ bool CBaseRequest::SplitUrl(const std::wstring& url, std::wstring& host, std::ws
 bool CBaseRequest::Connect(const std::wstring& host, const std::wstring& path, bool useTls) {
   host_ = host;
   path_ = path;
-  return OpenSession() && ConnectSession(useTls) && OpenRequest(useTls) && SendRequest();
+  return OpenSession(useTls) && ConnectSession(useTls) && OpenRequest(useTls) && SendRequest();
 }
 
 bool CBaseRequest::OpenUrl(const std::wstring& url) {
@@ -38,8 +38,6 @@ bool CBaseRequest::OpenUrl(const std::wstring& url) {
   return Connect(host, path, false);
 }
 
-bool CBaseRequest::IsUseProxyConnect() { return ConnectionUsesProxy(); }
-
 CWinHttpRequest::~CWinHttpRequest() { Close(); }
 
 void CWinHttpRequest::Close() {
@@ -49,9 +47,9 @@ void CWinHttpRequest::Close() {
   }
 }
 
-bool CWinHttpRequest::OpenSession() {
-  const DWORD access = IsUseProxyConnect() ? WINHTTP_ACCESS_TYPE_DEFAULT_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY;
-  session_ = system32::WinHttpOpen(nullptr, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+// Through the proxy the user's settings give this address, or directly.
+bool CWinHttpRequest::OpenSession(bool useTls) {
+  session_ = OpenSessionFor((useTls ? L"https://" : L"http://") + host_ + L"/" + path_);
   if (!session_) {
     lastError_ = ShowLastWinHttpError("WinHttpOpen", "CWinHttpRequest::OpenSession");
     return false;

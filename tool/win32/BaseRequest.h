@@ -23,7 +23,7 @@ class CBaseRequest {
   // Bytes read into `buffer`, 0 at the end of the body, -1 on failure.
   virtual int HttpRead(void* buffer, uint32_t size) = 0;
   virtual void Close() = 0;
-  virtual bool OpenSession() = 0;
+  virtual bool OpenSession(bool useTls) = 0;
   virtual bool ConnectSession(bool useTls) = 0;
   virtual bool OpenRequest(bool useTls) = 0;
   virtual bool SendRequest() = 0;
@@ -38,8 +38,6 @@ class CBaseRequest {
   // URL does not ask for "https://" (a refused TLS attempt ends the request, logged). A port
   // written in the URL is never used.
   bool OpenUrl(const std::wstring& url);
-  // True when the system reports its Internet connection as going through a proxy.
-  static bool IsUseProxyConnect();
 
  protected:
   std::wstring verb_ = L"GET";
@@ -60,7 +58,7 @@ class CWinHttpRequest : public CBaseRequest {
   bool GetUrlFileSize(uint32_t& size) override;
   int HttpRead(void* buffer, uint32_t size) override;
   void Close() override;
-  bool OpenSession() override;
+  bool OpenSession(bool useTls) override;
   bool ConnectSession(bool useTls) override;
   bool OpenRequest(bool useTls) override;
   // Success means an answer arrived, whatever its status.

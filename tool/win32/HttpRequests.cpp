@@ -6,6 +6,7 @@
 #include "log/Logger.h"
 #include "tool/UrlSplit.h"
 #include "tool/win32/BaseRequest.h"
+#include "tool/win32/SystemProxy.h"
 #include "tool/win32/WinHttpQuery.h"
 #include "system/win32/WinHttpFunctions.h"
 
@@ -43,8 +44,7 @@ uint32_t GetHttpFileSize(const std::wstring& url) {
 
 bool GetRedirectUrl(const std::wstring& host, const std::wstring& path, std::wstring& url) {
   RedirectHandles handles;
-  handles.session = system32::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                          WINHTTP_NO_PROXY_BYPASS, 0);
+  handles.session = OpenSessionFor(L"http://" + host + L"/" + path);
   if (!handles.session) return false;
   DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   if (!system32::WinHttpSetOption(handles.session, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy)))

@@ -8,6 +8,7 @@
 #include "log/Logger.h"
 #include "tool/AnnouncedBody.h"
 #include "tool/UrlSplit.h"
+#include "tool/win32/SystemProxy.h"
 #include "tool/win32/WinHttpQuery.h"
 #include "system/win32/WinHttpFunctions.h"
 
@@ -27,7 +28,7 @@ bool CreateHttpClient(IHttpBase** client, int kind) {
   return *client != nullptr;
 }
 
-CWinHttp::CWinHttp() { OpenSession(); }
+CWinHttp::CWinHttp() = default;
 
 CWinHttp::~CWinHttp() { CloseHandles(); }
 
@@ -40,9 +41,9 @@ void CWinHttp::CloseHandles() {
   }
 }
 
-bool CWinHttp::OpenSession() {
-  session_ = system32::WinHttpOpen(L"Microsoft Internet Explorer", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+// Through the proxy the user's settings give `url`, or directly.
+bool CWinHttp::OpenSession(const std::wstring& url) {
+  session_ = OpenSessionFor(url, L"Microsoft Internet Explorer");
   if (!session_) return Fail(kHttpError_Open);
   system32::WinHttpSetTimeouts(session_, 0, connectTimeout_, sendTimeout_, receiveTimeout_);
   // The wait for the answer's head has a time-out of its own (90 s by default); a server that
@@ -76,7 +77,7 @@ void CWinHttp::SetTimeouts(int connectMs, int sendMs, int receiveMs) {
 
 bool CWinHttp::OpenAndSend(const std::wstring& url, bool isPost, const std::string& body, const std::wstring& headers) {
   CloseHandles();
-  if (!OpenSession()) return false;
+  if (!OpenSession(url)) return false;
 
   const std::optional<HttpClientTarget> target = SplitClientUrl(url);
   if (!target) return Fail(kHttpError_Connect);

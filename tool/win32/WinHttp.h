@@ -41,7 +41,7 @@ class CWinHttp : public IWinHttp {
   ~CWinHttp() override;
 
   void CloseHandles();
-  bool OpenSession();
+  bool OpenSession(const std::wstring& url);
   // Opens, sends and waits for the answer; false with the error code set.
   bool OpenAndSend(const std::wstring& url, bool isPost, const std::string& body, const std::wstring& headers);
   // Reads what the answer has available into `piece`: false when the query or the read failed;

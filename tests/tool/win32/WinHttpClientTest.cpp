@@ -46,6 +46,8 @@ class WinHttpClientTest : public ::testing::Test {
     www_ = encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_WWW")) + L"/";
     portsLogPath_ = encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_NGINX_PORTS_LOG"));
     fault_ = L"http://127.0.0.1:" + encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_FAULT_PORT"));
+    // The log is set up before the first request logs anything (the proxy chosen for it).
+    testsupport::DiagnosticLogPath();
   }
   // A fault-server URL that answers with exactly `response` and closes.
   std::wstring Raw(const std::string& response) const {
