@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@
 #include "tests/support/win32/BrowserRecord.h"
 #include "tests/support/win32/Certificates.h"
 #include "tests/support/win32/Processes.h"
+#include "tests/support/win32/UserProxySettings.h"
 #include "tests/Window/win32/MappedDrive.h"
 #include "tests/Window/win32/PreviewRects.h"
 #include "tool/win32/HttpRequests.h"
@@ -891,6 +893,70 @@ TEST_F(SetupFlowTest, KilledDuringTheDownloadResumesOnTheNextStart) {
 
 // How many answers the fault server broke off with a reset for the resets redirect's copy.
 int FaultServerResets() { return std::atoi(HttpGetString(L"https://localhost/fault/resets/e2e-resets", 64).c_str()); }
+
+// The installer's address leads to the site's name that only the world's proxies reach
+// ("producturl-redirect-behind-proxy"). With the user's settings naming the proxy, as a fixed
+// proxy or through a configuration script that sends the download to it and the rest directly,
+// the setup installs through it; with none the download is refused and the log names the refused
+// connection.
+struct ProxyCase {
+  const char* name;
+  std::uint32_t flags;  // testsupport::UserProxySettings' flags; 0: no proxy set
+  const char* source;   // how the log names where the choice came from
+};
+
+void PrintTo(const ProxyCase& c, std::ostream* out) { *out << c.name; }
+
+class ProxyFlowTest : public SetupFlowTest, public ::testing::WithParamInterface<ProxyCase> {};
+
+TEST_P(ProxyFlowTest, TheDownloadGoesThroughTheProxyOfTheUsersSettings) {
+  const ProxyCase& c = GetParam();
+  const std::string proxy = testsupport::RequiredEnvironment("NEXVALE_TEST_PROXY");
+  const std::string behind = testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY");
+  const std::string address = "https://" + behind + "/slow-site/data-recovery/vandrel-for-win.exe";
+  testsupport::ServeFile("proxy.pac", "function FindProxyForURL(url, host) {\n"
+                                      "  if (shExpMatch(host, \"behind-proxy.*\")) return \"PROXY " +
+                                          proxy + "\";\n  return \"DIRECT\";\n}\n");
+  std::unique_ptr<testsupport::UserProxySettings> settings;
+  if (c.flags) {
+    settings = std::make_unique<testsupport::UserProxySettings>(
+        c.flags, c.flags == testsupport::UserProxySettings::kFixedProxy ? proxy : "", "<local>",
+        c.flags == testsupport::UserProxySettings::kScriptUrl ? "http://127.0.0.1/proxy.pac" : "");
+    ASSERT_TRUE(settings->written());
+  }
+  Redirect behindProxy("producturl-redirect-behind-proxy");
+  const testsupport::Appended proxyLog(encoding::AnsiToWide(testsupport::WorldPath("NEXVALE_TEST_PROXY_LOG")));
+  Start();
+  Click(L"btn_install");
+  if (!c.flags) {
+    HWND failure = WaitForMessageBox(60000);
+    ASSERT_NE(failure, nullptr) << log_->Text();
+    EXPECT_TRUE(LoggedInOrder({"proxy for " + address + ": none (direct, no proxy set)",
+                               "download of " + address + " failed: connection refused: " + behind + ":443"}));
+    Answer(failure, IDABORT);
+    EXPECT_EQ(ExitCode(20000), 0u);
+    return;
+  }
+  ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Installing", 120000)) << log_->Text();
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+  EXPECT_TRUE(LoggedInOrder({"proxy for " + address + ": " + proxy + " (" + c.source + ")",
+                             "HttpDownload,ret = 0 ", "installer signature accepted"}));
+  EXPECT_NE(proxyLog.Text().find("CONNECT " + behind + ":443"), std::string::npos) << proxyLog.Text();
+  // The analytics went directly: their host is loopback, or the script said so.
+  EXPECT_NE(log_->Text().find("proxy for https://localhost/mp/collect: none (direct, " + std::string(c.source) + ")"),
+            std::string::npos)
+      << log_->Text();
+  ExpectEvents({"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ProxyFlowTest,
+                         ::testing::Values(ProxyCase{"FixedProxy", testsupport::UserProxySettings::kFixedProxy,
+                                                     "fixed proxy"},
+                                           ProxyCase{"ConfigurationScript", testsupport::UserProxySettings::kScriptUrl,
+                                                     "configuration script"},
+                                           ProxyCase{"NoProxySet", 0, "no proxy set"}),
+                         [](const ::testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
 
 // The alternative address sends the download to the fault server, which breaks a third of its
 // answers off half-way with a reset: the broken ranges are fetched again, and the file passes

@@ -14,6 +14,7 @@
 #include "base/Encoding.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/win32/UserProxySettings.h"
 #include "tool/win32/HttpRequests.h"
 #include "tool/win32/SystemProxy.h"
 
@@ -22,21 +23,7 @@ namespace {
 using proxychoice::Server;
 using proxychoice::Source;
 
-constexpr wchar_t kInternetSettings[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
-
-// The connection flags of DefaultConnectionSettings.
-enum : std::uint32_t { kDirect = 1, kFixedProxy = 2, kScriptUrl = 4, kDetect = 8 };
-
-void AppendNumber(std::vector<BYTE>& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
-}
-
-void AppendText(std::vector<BYTE>& out, const std::string& text) {
-  AppendNumber(out, static_cast<std::uint32_t>(text.size()));
-  out.insert(out.end(), text.begin(), text.end());
-}
-
-class UserProxySettings : public ::testing::Test {
+class UserProxySettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
@@ -45,42 +32,6 @@ class UserProxySettings : public ::testing::Test {
     behind_ = L"https://" + encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY")) +
               L"/index.html";
     testsupport::DiagnosticLogPath();
-  }
-
-  void TearDown() override {
-    for (const wchar_t* value : {L"ProxyEnable", L"ProxyServer", L"ProxyOverride", L"AutoConfigURL"})
-      RegDeleteKeyValueW(HKEY_CURRENT_USER, kInternetSettings, value);
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, (std::wstring(kInternetSettings) + L"\\Connections").c_str(),
-                       L"DefaultConnectionSettings");
-  }
-
-  // The settings as the dialog keeps them: the values beside the binary record of the connection.
-  void Write(std::uint32_t flags, const std::string& proxy, const std::string& bypass, const std::string& script) {
-    const DWORD enable = (flags & kFixedProxy) ? 1 : 0;
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettings, L"ProxyEnable", REG_DWORD, &enable, sizeof(enable)),
-              ERROR_SUCCESS);
-    const auto setText = [](const wchar_t* name, const std::string& text) {
-      const std::wstring wide = encoding::AnsiToWide(text);
-      return RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettings, name, REG_SZ, wide.c_str(),
-                             static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-    };
-    ASSERT_EQ(setText(L"ProxyServer", proxy), ERROR_SUCCESS);
-    ASSERT_EQ(setText(L"ProxyOverride", bypass), ERROR_SUCCESS);
-    if (!script.empty()) {
-      ASSERT_EQ(setText(L"AutoConfigURL", script), ERROR_SUCCESS);
-    }
-    std::vector<BYTE> record;
-    AppendNumber(record, 0x46);
-    AppendNumber(record, 1);
-    AppendNumber(record, kDirect | flags);
-    AppendText(record, proxy);
-    AppendText(record, bypass);
-    AppendText(record, script);
-    record.resize(record.size() + 32, 0);
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(kInternetSettings) + L"\\Connections").c_str(),
-                              L"DefaultConnectionSettings", REG_BINARY, record.data(),
-                              static_cast<DWORD>(record.size())),
-              ERROR_SUCCESS);
   }
 
   Server Proxy() const {
@@ -95,8 +46,10 @@ class UserProxySettings : public ::testing::Test {
   std::wstring behind_;
 };
 
-TEST_F(UserProxySettings, AFixedProxyCarriesTheRequestsAndItsBypassListStaysDirect) {
-  Write(kFixedProxy, proxy_, "<local>;*.bypassed.example", "");
+TEST_F(UserProxySettingsTest, AFixedProxyCarriesTheRequestsAndItsBypassListStaysDirect) {
+  const testsupport::UserProxySettings settings(testsupport::UserProxySettings::kFixedProxy, proxy_,
+                                               "<local>;*.bypassed.example", "");
+  ASSERT_TRUE(settings.written());
   const proxychoice::Choice choice = ProxyFor(behind_);
   EXPECT_EQ(choice.servers, std::vector<Server>{Proxy()});
   EXPECT_EQ(choice.source, Source::kFixed);
@@ -108,13 +61,15 @@ TEST_F(UserProxySettings, AFixedProxyCarriesTheRequestsAndItsBypassListStaysDire
       << Log();
 }
 
-TEST_F(UserProxySettings, AConfigurationScriptChoosesPerAddress) {
+TEST_F(UserProxySettingsTest, AConfigurationScriptChoosesPerAddress) {
   testsupport::ServeFile("proxy.pac",
                          "function FindProxyForURL(url, host) {\n"
                          "  if (shExpMatch(host, \"behind-proxy.*\")) return \"PROXY " + proxy_ + "; DIRECT\";\n"
                          "  return \"DIRECT\";\n"
                          "}\n");
-  Write(kScriptUrl, "", "", "http://127.0.0.1/proxy.pac");
+  const testsupport::UserProxySettings settings(testsupport::UserProxySettings::kScriptUrl, "", "",
+                                               "http://127.0.0.1/proxy.pac");
+  ASSERT_TRUE(settings.written());
   const proxychoice::Choice choice = ProxyFor(behind_);
   EXPECT_EQ(choice.servers, std::vector<Server>{Proxy()});
   EXPECT_EQ(choice.source, Source::kScript);
