@@ -113,10 +113,10 @@ struct FinishPauseOver {
   int run;
 };
 
-using Event = std::variant<InstallAccepted, StopClicked, StartClicked, CloseRequested, InstallerProgressRead, Answered,
-                           CloseWithoutPrompt, PreparationNeedsRoom, PreparationFailed, PreparationReady,
-                           DownloadProgress, DownloadNetworkWait, DownloadEnded, InstallerCouldNotStart, InstallerEnded,
-                           FinishPauseOver>;
+using Event =
+    std::variant<InstallAccepted, StopClicked, StartClicked, CloseRequested, InstallerProgressRead, Answered,
+                 CloseWithoutPrompt, PreparationNeedsRoom, PreparationFailed, PreparationReady, DownloadProgress,
+                 DownloadNetworkWait, DownloadEnded, InstallerCouldNotStart, InstallerEnded, FinishPauseOver>;
 
 enum class EffectKind {
   kStartPreparation,    // value: run, data: InstallRequest. The preparation on a worker thread.

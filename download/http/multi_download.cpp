@@ -503,8 +503,9 @@ void multi_download::request_next_range(std::size_t index, const record_ptr& rec
   record->bytes_in_range = 0;
   record->stream->set_redirect_limit(0);
   record->last_request_time = now();
-  record->stream->async_send_request(range_request_options(record->request_range, true),
-                                     [this, index, record](const error_code& ec) { on_range_answer(index, record, ec); });
+  record->stream->async_send_request(
+      range_request_options(record->request_range, true),
+      [this, index, record](const error_code& ec) { on_range_answer(index, record, ec); });
 }
 
 void multi_download::on_opened(std::size_t index, const record_ptr& record, const error_code& ec) {

@@ -51,8 +51,8 @@ built_request build_request(const parsed_url& url, const header_options& options
   const std::string method = take(rest, option::request_method, "GET");
   const std::string version = take(rest, option::http_version, "HTTP/1.1");
   // A proxy is given the whole address (never its user info or fragment).
-  const std::string target = proxy.through_proxy ? out.url.to_string(url_part::absolute_form)
-                                                 : out.url.to_string(url_part::request_target);
+  const std::string target =
+      proxy.through_proxy ? out.url.to_string(url_part::absolute_form) : out.url.to_string(url_part::request_target);
   const std::string host = take(rest, option::host, out.url.to_string(url_part::host_and_port));
   const std::string accept = take(rest, option::accept, kDefaultAccept);
   const std::string user_agent = take(rest, option::user_agent, kDefaultUserAgent);
@@ -108,8 +108,7 @@ std::string basic_credentials(const std::string& user_name, const std::string& p
   for (std::size_t i = 0; i < plain.size(); i += 3) {
     const std::size_t n = std::min<std::size_t>(3, plain.size() - i);
     std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      group = (group << 8) | (k < n ? static_cast<unsigned char>(plain[i + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k) group = (group << 8) | (k < n ? static_cast<unsigned char>(plain[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
   }
   return out;

@@ -74,10 +74,10 @@ HMODULE MessageTexts(const wchar_t* library) {
   auto found = modules.find(library);
   if (found == modules.end()) {
     // As data only: its messages are read, none of its code runs.
-    found = modules
-                .emplace(library, LoadLibraryExW(library, nullptr,
-                                                 LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_AS_DATAFILE))
-                .first;
+    found =
+        modules
+            .emplace(library, LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_AS_DATAFILE))
+            .first;
   }
   return found->second;
 }

@@ -518,10 +518,10 @@ TEST_F(WrapperDownload, OneConnectionBrokenOffOrStalledFailsAndTheNextRunComplet
   int run = 0;
   // The fault server directly, and through nginx's TLS.
   for (const std::string& origin : {testsupport::FaultServerUrl(""), std::string("https://localhost/fault")}) {
-    for (const Case& c : {Case{"plain200reset",
-                               {"connection reset by the server: ",
-                                "the server closed the connection before the end of the file"}},
-                          Case{"plain200stall", {"no data from the server: "}}}) {
+    for (const Case& c :
+         {Case{"plain200reset",
+               {"connection reset by the server: ", "the server closed the connection before the end of the file"}},
+          Case{"plain200stall", {"no data from the server: "}}}) {
       SCOPED_TRACE(origin + " " + c.mode);
       ++run;
       const std::wstring url = encoding::AnsiToWide(origin + "/ranged/single" + token + "-" + std::to_string(run) +
@@ -530,9 +530,9 @@ TEST_F(WrapperDownload, OneConnectionBrokenOffOrStalledFailsAndTheNextRunComplet
       EXPECT_EQ(Download(url, 1), kDownloadResult_Failed);
       TaskStatus status;
       ASSERT_TRUE(QueryDownloadOf(url, status));
-      EXPECT_TRUE(std::any_of(c.causes.begin(), c.causes.end(),
-                              [&](const std::string& cause) { return status.failure.cause.rfind(cause, 0) == 0; }))
-          << status.failure.cause;
+      EXPECT_TRUE(std::any_of(c.causes.begin(), c.causes.end(), [&](const std::string& cause) {
+        return status.failure.cause.rfind(cause, 0) == 0;
+      })) << status.failure.cause;
       EXPECT_FALSE(PathExists(target_));
       EXPECT_EQ(Download(url, 1), kDownloadResult_Complete);
       EXPECT_EQ(ReadFileBytes(target_), testsupport::RangedContent(kSize));

@@ -326,7 +326,9 @@ TEST_F(ThroughProxy, ManyConnectionsOverHttpAndHttps) {
     settings_.proxy = {};
   }
   const std::string log = proxy_log.Text();
-  EXPECT_NE(log.find("CONNECT " + testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY") + ":443"), std::string::npos) << log;
+  EXPECT_NE(log.find("CONNECT " + testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY") + ":443"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("GET " + Behind("http", "/multi/proxied.bin")), std::string::npos) << log;
 }
 
@@ -344,7 +346,8 @@ TEST_F(ThroughProxy, SignInIsSentOnEveryRequestAndItsRefusalNamesTheProxy) {
     multi_download refused(io_);
     ASSERT_TRUE(Download(refused, Behind(scheme, "/multi/signed-in.bin")));
     EXPECT_EQ(refused.failure().stage, failure_stage::proxy);
-    EXPECT_EQ(describe(refused.failure()), "proxy sign-in refused (" + testsupport::RequiredEnvironment("NEXVALE_TEST_SIGNIN_PROXY") + ")");
+    EXPECT_EQ(describe(refused.failure()),
+              "proxy sign-in refused (" + testsupport::RequiredEnvironment("NEXVALE_TEST_SIGNIN_PROXY") + ")");
     EXPECT_FALSE(PathExists(settings_.temp_file));
 
     settings_.proxy = Proxy("NEXVALE_TEST_SIGNIN_PROXY", true);
@@ -670,10 +673,10 @@ TEST_F(ReplacedFile, BetweenTwoRunsTheStoredBytesAreThrownAway) {
   ASSERT_TRUE(Download(second, url_));
   ExpectComplete(second, content);
   ASSERT_EQ(discarded_.size(), 1u);
-  EXPECT_EQ(discarded_[0].rfind("the file on the server changed: its bytes are of version " + stored_version +
-                                    ", the server now has \"",
-                                0),
-            0u)
+  EXPECT_EQ(
+      discarded_[0].rfind(
+          "the file on the server changed: its bytes are of version " + stored_version + ", the server now has \"", 0),
+      0u)
       << discarded_[0];
   EXPECT_NE(StoredState().validator, stored_version);
 }

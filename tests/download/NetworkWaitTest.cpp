@@ -32,8 +32,8 @@ TEST(NetworkWait, BeginsAfterTheThresholdWithoutBytesAndEndsWithTheNextOnes) {
   NetworkWait wait;
   for (const Step& step : steps) {
     EXPECT_EQ(wait.Observe(step.bytes, start + step.at), step.change) << step.at.count() << " ms";
-    EXPECT_EQ(wait.waiting(), step.change == Change::kBegan || (step.at > milliseconds(12400) &&
-                                                                step.at < milliseconds(75200)))
+    EXPECT_EQ(wait.waiting(),
+              step.change == Change::kBegan || (step.at > milliseconds(12400) && step.at < milliseconds(75200)))
         << step.at.count() << " ms";
   }
   EXPECT_EQ(wait.waited(), seconds(72));  // from the last byte at 2.4 s to the first at 75.2 s

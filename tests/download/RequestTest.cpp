@@ -110,8 +110,8 @@ TEST(ProxyRequest, AbsoluteTargetSignInAndTunnel) {
   boost::system::error_code ec;
   header_options options;
   options.insert("Range", "bytes=0-");
-  const built_request request = build_request(parsed_url("http://u:p@h:8080/a?q=1#f"), options, {}, kNow, ec,
-                                              {true, "Basic dTpw"});
+  const built_request request =
+      build_request(parsed_url("http://u:p@h:8080/a?q=1#f"), options, {}, kNow, ec, {true, "Basic dTpw"});
   ASSERT_FALSE(ec);
   EXPECT_EQ(request.text,
             "GET http://h:8080/a?q=1 HTTP/1.1\r\n"

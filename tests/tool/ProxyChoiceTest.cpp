@@ -49,9 +49,9 @@ TEST(ProxyChoice, FixedProxyBySchemeAndBypassList) {
       {L"proxy.corp.example:3128", L"", L"not a url", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FixedProxyFor(c.proxy, c.bypass, c.url), c.servers) << "proxy \"" << testing::PrintToString(c.proxy)
-                                                                  << "\" bypass " << testing::PrintToString(c.bypass)
-                                                                  << " for " << testing::PrintToString(c.url);
+    EXPECT_EQ(FixedProxyFor(c.proxy, c.bypass, c.url), c.servers)
+        << "proxy \"" << testing::PrintToString(c.proxy) << "\" bypass " << testing::PrintToString(c.bypass) << " for "
+        << testing::PrintToString(c.url);
   }
 }
 

@@ -914,9 +914,10 @@ TEST_P(ProxyFlowTest, TheDownloadGoesThroughTheProxyOfTheUsersSettings) {
   const std::string proxy = testsupport::RequiredEnvironment("NEXVALE_TEST_PROXY");
   const std::string behind = testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY");
   const std::string address = "https://" + behind + "/slow-site/data-recovery/vandrel-for-win.exe";
-  testsupport::ServeFile("proxy.pac", "function FindProxyForURL(url, host) {\n"
-                                      "  if (shExpMatch(host, \"behind-proxy.*\")) return \"PROXY " +
-                                          proxy + "\";\n  return \"DIRECT\";\n}\n");
+  testsupport::ServeFile("proxy.pac",
+                         "function FindProxyForURL(url, host) {\n"
+                         "  if (shExpMatch(host, \"behind-proxy.*\")) return \"PROXY " +
+                             proxy + "\";\n  return \"DIRECT\";\n}\n");
   std::unique_ptr<testsupport::UserProxySettings> settings;
   if (c.flags) {
     settings = std::make_unique<testsupport::UserProxySettings>(
@@ -940,8 +941,8 @@ TEST_P(ProxyFlowTest, TheDownloadGoesThroughTheProxyOfTheUsersSettings) {
   ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Installing", 120000)) << log_->Text();
   EXPECT_EQ(ExitCode(), 0u);
   EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
-  EXPECT_TRUE(LoggedInOrder({"proxy for " + address + ": " + proxy + " (" + c.source + ")",
-                             "HttpDownload,ret = 0 ", "installer signature accepted"}));
+  EXPECT_TRUE(LoggedInOrder({"proxy for " + address + ": " + proxy + " (" + c.source + ")", "HttpDownload,ret = 0 ",
+                             "installer signature accepted"}));
   EXPECT_NE(proxyLog.Text().find("CONNECT " + behind + ":443"), std::string::npos) << proxyLog.Text();
   // The analytics went directly: their host is loopback, or the script said so.
   EXPECT_NE(log_->Text().find("proxy for https://localhost/mp/collect: none (direct, " + std::string(c.source) + ")"),

@@ -20,8 +20,8 @@ class UserProxySettings {
   UserProxySettings(std::uint32_t flags, const std::string& proxy, const std::string& bypass,
                     const std::string& script) {
     const DWORD enable = (flags & kFixedProxy) ? 1 : 0;
-    ok_ = RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettings, L"ProxyEnable", REG_DWORD, &enable,
-                          sizeof(enable)) == ERROR_SUCCESS &&
+    ok_ = RegSetKeyValueW(HKEY_CURRENT_USER, kInternetSettings, L"ProxyEnable", REG_DWORD, &enable, sizeof(enable)) ==
+              ERROR_SUCCESS &&
           SetText(L"ProxyServer", proxy) && SetText(L"ProxyOverride", bypass) &&
           (script.empty() || SetText(L"AutoConfigURL", script));
     std::vector<BYTE> record;

@@ -48,7 +48,7 @@ class UserProxySettingsTest : public ::testing::Test {
 
 TEST_F(UserProxySettingsTest, AFixedProxyCarriesTheRequestsAndItsBypassListStaysDirect) {
   const testsupport::UserProxySettings settings(testsupport::UserProxySettings::kFixedProxy, proxy_,
-                                               "<local>;*.bypassed.example", "");
+                                                "<local>;*.bypassed.example", "");
   ASSERT_TRUE(settings.written());
   const proxychoice::Choice choice = ProxyFor(behind_);
   EXPECT_EQ(choice.servers, std::vector<Server>{Proxy()});
@@ -64,11 +64,13 @@ TEST_F(UserProxySettingsTest, AFixedProxyCarriesTheRequestsAndItsBypassListStays
 TEST_F(UserProxySettingsTest, AConfigurationScriptChoosesPerAddress) {
   testsupport::ServeFile("proxy.pac",
                          "function FindProxyForURL(url, host) {\n"
-                         "  if (shExpMatch(host, \"behind-proxy.*\")) return \"PROXY " + proxy_ + "; DIRECT\";\n"
-                         "  return \"DIRECT\";\n"
-                         "}\n");
+                         "  if (shExpMatch(host, \"behind-proxy.*\")) return \"PROXY " +
+                             proxy_ +
+                             "; DIRECT\";\n"
+                             "  return \"DIRECT\";\n"
+                             "}\n");
   const testsupport::UserProxySettings settings(testsupport::UserProxySettings::kScriptUrl, "", "",
-                                               "http://127.0.0.1/proxy.pac");
+                                                "http://127.0.0.1/proxy.pac");
   ASSERT_TRUE(settings.written());
   const proxychoice::Choice choice = ProxyFor(behind_);
   EXPECT_EQ(choice.servers, std::vector<Server>{Proxy()});
