@@ -74,8 +74,11 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
   bool Start() {
     if (running_.exchange(true)) return false;
     {
+      // A stop from here on belongs to this run, even before its thread has started it.
       std::lock_guard lock(state_mutex_);
       state_ = kTask_Pending;
+      stop_requested_ = false;
+      failure_ = TaskFailure();
     }
     try {
       std::thread([self = shared_from_this()] { self->Run(); }).detach();
@@ -101,10 +104,11 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
     status.stop_requested = stop_requested_;
   }
 
+  // A run still connecting (its first request unanswered) stops as one that transfers.
   void Stop() {
     {
       std::lock_guard lock(state_mutex_);
-      if (state_ != kTask_Downloading) return;
+      if (state_ != kTask_Downloading && !(state_ == kTask_Pending && running_)) return;
       state_ = kTask_Stopping;
       stop_requested_ = true;
     }
@@ -135,18 +139,22 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
       }
     }
     io_.restart();
-    {
-      std::lock_guard lock(state_mutex_);
-      state_ = kTask_Pending;
-      stop_requested_ = false;
-      failure_ = TaskFailure();
-    }
     try {
       httpdl::download_settings settings = settings_;
       settings.state_file_discarded = [this](const std::string& why) { LogDiscardedStateFile(why); };
-      // start() only schedules the probe: a Stop from here on reaches it on the io_context.
+      // Connecting until the first answer came and the transfer runs.
+      settings.transfer_scheduled = [this] {
+        std::lock_guard lock(state_mutex_);
+        if (state_ == kTask_Pending) state_ = kTask_Downloading;
+      };
       download_->start(url_, settings);
-      SetState(kTask_Downloading);
+      // A stop that came before this run's start reaches it now, on the io_context.
+      bool stopped = false;
+      {
+        std::lock_guard lock(state_mutex_);
+        stopped = stop_requested_;
+      }
+      if (stopped) download_->stop();
       io_.run();
       download_->close();
       Finish();

@@ -117,6 +117,10 @@ int CNexvaleDownload::PollUntilEnd() {
     switch (status.state) {
       case httpdl::kTask_Finished:
         return kDownloadResult_Complete;
+      case httpdl::kTask_Pending:
+        // Still connecting: nothing has arrived yet, which counts towards waiting too.
+        ReportNetworkWait(wait.Observe(status.downloaded_bytes, std::chrono::steady_clock::now()), wait);
+        break;
       case httpdl::kTask_Downloading:
         Report(kDownload_Progress, ProgressPercent(status), 0);
         ReportNetworkWait(wait.Observe(status.downloaded_bytes, std::chrono::steady_clock::now()), wait);

@@ -172,6 +172,7 @@ void multi_download::on_probe_opened(const record_ptr& probe, const error_code& 
   settle_settings(resumed);
   start_probe_connection(probe, verdict);
   if (multi_connection_) start_other_connections();
+  if (settings_.transfer_scheduled) settings_.transfer_scheduled();
 }
 
 bool multi_download::adopt_probe_answer(const http_stream& probe, probe_verdict& verdict) {

@@ -49,6 +49,9 @@ struct download_settings {
   std::int64_t largest_file = kMaxFileSize;
   // Told, on the thread running the io_context, why a state file was thrown away.
   std::function<void(const std::string& why)> state_file_discarded;
+  // Told, on the thread running the io_context, when the first answer came and the transfer is
+  // scheduled.
+  std::function<void()> transfer_scheduled;
 };
 
 // Bytes of the current second and the smoothed speed; read by other threads.

@@ -714,6 +714,42 @@ TEST_F(ReplacedFile, DuringARunItStartsAfreshOnceAndFailsWhenItChangesAgain) {
   }
 }
 
+// A tick without a new piece leaves the state file alone: while the answer holding the last byte
+// stalls, the timer keeps ticking (the smoothed speed falls at each tick) and the record, written
+// once the other pieces were in, is not written again.
+TEST_F(Resume, AnUnchangedRecordIsNotWrittenAgain) {
+  constexpr std::int64_t kFileSize = 600000;
+  settings_.timeout_seconds = 4;
+  multi_download download(io_);
+  std::string seen;
+  std::thread watcher([&] {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto before = [&] { return std::chrono::steady_clock::now() < give_up; };
+    // Each change of the smoothed speed is a tick of the timer.
+    const auto next_tick = [&] {
+      const int speed = download.speed();
+      while (before() && download.speed() == speed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    while (before() && download.downloaded_bytes() != kFileSize - 1)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    next_tick();  // the tick that records every piece but the last
+    const auto written = std::filesystem::last_write_time(encoding::ToPath(settings_.state_file));
+    next_tick();
+    next_tick();
+    if (!before()) {
+      seen = "the timer did not tick twice during the stall";
+    } else if (std::filesystem::last_write_time(encoding::ToPath(settings_.state_file)) != written) {
+      seen = "the record was written again without a new piece";
+    } else {
+      seen = "unchanged";
+    }
+  });
+  ASSERT_TRUE(Download(download, Ranged("stalllast", kFileSize)));
+  watcher.join();
+  ExpectComplete(download, RangedContent(kFileSize));
+  EXPECT_EQ(seen, "unchanged");
+}
+
 TEST_F(Resume, FailedWritesEndTheDownloadAndAreNotCounted) {
   const std::size_t size = 600000;
   auto written = std::make_shared<std::atomic<std::int64_t>>(0);

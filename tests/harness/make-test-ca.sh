@@ -34,7 +34,7 @@ cat > server.ext <<EXT
 basicConstraints=CA:FALSE
 keyUsage=critical,digitalSignature,keyEncipherment
 extendedKeyUsage=serverAuth
-subjectAltName=DNS:localhost,DNS:behind-proxy.nexvale-test.example,IP:127.0.0.1
+subjectAltName=DNS:localhost,DNS:behind-proxy.nexvale-test.example,DNS:outage.nexvale-test.example,IP:127.0.0.1
 crlDistributionPoints=URI:$crl_url
 EXT
 openssl x509 -req -in server.csr -CA root.pem -CAkey root.key -CAcreateserial -days 30 -sha256 \

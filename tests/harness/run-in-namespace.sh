@@ -67,10 +67,12 @@ trap cleanup EXIT
 
 # Names of the world's own hosts, for this namespace only: the test authority's revocation list
 # (served by nginx below), an address of the same kind where nothing answers, as for a machine
-# that cannot reach the revocation server, and the maker site as only the proxies reach it.
+# that cannot reach the revocation server, the maker site as only the proxies reach it, and the
+# maker site again at an address of its own that a test may cut off (tests/harness/outage.sh).
 cp /etc/hosts "$run/hosts"
 printf '127.0.0.1 ca.nexvale-test.example\n127.0.0.3 ca-offline.nexvale-test.example\n127.0.0.4 behind-proxy.nexvale-test.example\n' \
   >> "$run/hosts"
+printf '127.0.0.5 outage.nexvale-test.example\n' >> "$run/hosts"
 mount --bind "$run/hosts" /etc/hosts || fail "cannot give the test world its host names"
 
 # Drives the tests map (tests/harness/wine-drive.sh) are mounted under this small file system;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -821,9 +822,21 @@ struct LeftToFetch {
 };
 LeftToFetch ReadLeftToFetch(long long whole) {
   const std::wstring file = WorkFolder() + L"nexvale-download.exe.cfg";
+  if (!testsupport::PathExists(file)) return {whole, 0};
+  // A running setup replaces its record (written beside and renamed over), and an open that meets
+  // the rename fails: a later try reads the old record or the new one.
+  std::string bytes;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      bytes = testsupport::ReadFileBytes(file);
+      break;
+    } catch (const std::runtime_error&) {
+      if (attempt == 20) throw;
+      Sleep(50);
+    }
+  }
   httpdl::download_state state;
-  if (!testsupport::PathExists(file) || httpdl::decode_download_state(testsupport::ReadFileBytes(file), state))
-    return {whole, 0};
+  if (httpdl::decode_download_state(bytes, state)) return {whole, 0};
   const auto saved = httpdl::piece_bitmap::from_bytes(state.bitfield, state.piece_num);
   long long covered = 0;
   for (std::int64_t piece = 0; piece < state.piece_num; ++piece)
@@ -962,23 +975,53 @@ INSTANTIATE_TEST_SUITE_P(Settings, ProxyFlowTest,
 // The alternative address sends the download to the fault server, which breaks a third of its
 // answers off half-way with a reset: the broken ranges are fetched again, and the file passes
 // the installer check and installs.
-// Every packet to and from the maker site dropped for a minute in the middle of the download
-// (tests/harness/outage.sh): within 12 s the progress page says that the setup waits for the
+// When the setup logged the first line holding `text`, in milliseconds since 1970 (UTC); its log
+// gives local times: "2026-12-13 21:17:31,527 ...". -1 when there is no such line.
+long long LoggedAtMs(const std::string& log, const std::string& text) {
+  const size_t at = log.find(text);
+  if (at == std::string::npos) return -1;
+  const size_t line = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+  SYSTEMTIME local{};
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  if (std::sscanf(log.c_str() + line, " %d-%d-%d %d:%d:%d,%d", &year, &month, &day, &hour, &minute, &second, &ms) != 7)
+    return -1;
+  local.wYear = static_cast<WORD>(year);
+  local.wMonth = static_cast<WORD>(month);
+  local.wDay = static_cast<WORD>(day);
+  local.wHour = static_cast<WORD>(hour);
+  local.wMinute = static_cast<WORD>(minute);
+  local.wSecond = static_cast<WORD>(second);
+  local.wMilliseconds = static_cast<WORD>(ms);
+  SYSTEMTIME utc{};
+  FILETIME file{};
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&utc, &file)) return -1;
+  const ULONGLONG ticks = (static_cast<ULONGLONG>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+  return static_cast<long long>(ticks / 10000 - 11644473600000ULL);
+}
+
+// Every packet to and from the maker site's address dropped for a minute in the middle of the
+// download (tests/harness/outage.sh): within 12 s the progress page says that the setup waits for the
 // network, and once the site is back the download completes without a click and the log says
 // how long it waited.
 TEST_F(SetupFlowTest, AMinuteWithoutNetworkIsSaidOnThePageAndTheDownloadGoesOnByItself) {
   constexpr int kOutageSeconds = 60;
-  SlowerDownload slower;
+  // The slower copy at the site's address that the outage cuts off; the world's other tests keep
+  // theirs.
+  Redirect outageSite("producturl-redirect-outage");
   Start();
   Click(L"btn_install");
-  WaitForSlowDownload(SlowerDownload::kAddress);
+  WaitForSlowDownload("https://outage.nexvale-test.example/slower-site/data-recovery/vandrel-for-win.exe");
   const ULONGLONG outageBegan = GetTickCount64();
-  ASSERT_TRUE(mappeddrive::RunHostScript(L"outage.sh", std::to_wstring(kOutageSeconds),
-                                         mappeddrive::Env(L"NEXVALE_TEST_DRIVES") + L"/outage.done"));
+  const std::wstring drives = mappeddrive::Env(L"NEXVALE_TEST_DRIVES");
+  ASSERT_TRUE(mappeddrive::RunHostScript(L"outage.sh", std::to_wstring(kOutageSeconds), drives + L"/outage.done"));
   ASSERT_TRUE(WaitForLog("progress page: waiting for the network", 30000)) << log_->Text();
-  const ULONGLONG saidAfter = GetTickCount64() - outageBegan;
+  // From the moment the rule was in (the script's clock) to the setup's log line (its clock).
+  const long long ruleIn =
+      std::atoll(testsupport::ReadFileBytes(mappeddrive::HostPathOnZ(drives) + L"\\outage.began").c_str());
+  const long long saidAfter = LoggedAtMs(log_->Text(), "progress page: waiting for the network") - ruleIn;
   std::printf("the page said it waits for the network %.1f s into the outage\n", saidAfter / 1000.0);
-  EXPECT_LE(saidAfter, 12000u);
+  EXPECT_GT(saidAfter, 0) << "the page said so before the outage";
+  EXPECT_LE(saidAfter, 12000);
   Photograph(L"progress-page-waiting-" + language_);
   EXPECT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the download ended during the outage";
 
