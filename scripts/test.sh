@@ -53,7 +53,8 @@ if ! unshare --net true 2>/dev/null; then
   exit 1
 fi
 
-# Runs that Wine itself ended by a signal and tests/harness/wine-exec ran again, one line each.
+# Runs that Wine itself failed (ended by a signal, or ended before the program printed anything)
+# and tests/harness/wine-exec ran again, one line each.
 export NEXVALE_RERUN_LOG=$PWD/build/test-reruns.txt
 : >"$NEXVALE_RERUN_LOG"
 
@@ -117,9 +118,9 @@ for log in "${lanes[@]}"; do
 done
 
 if [ -s "$NEXVALE_RERUN_LOG" ]; then
-  echo "test: runs that Wine ended by a signal and that were run once more:"
+  echo "test: runs that Wine itself failed and that were run once more:"
   sed 's/^RERUN /  /' "$NEXVALE_RERUN_LOG"
-  if sed "s/ signal [0-9]*$//" "$NEXVALE_RERUN_LOG" | sort | uniq -d | grep -q .; then
+  if sed -E 's/ (signal [0-9]+|status [0-9]+ before any output)$//' "$NEXVALE_RERUN_LOG" | sort | uniq -d | grep -q .; then
     echo "test: FAILED: a test needed a re-run twice" >&2
     status=1
   fi
