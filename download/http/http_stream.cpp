@@ -288,11 +288,8 @@ http_stream::wire http_stream::start_tunnel() {
   reset_response();
   const std::string sign_in =
       proxy_.user_name.empty() ? std::string() : basic_credentials(proxy_.user_name, proxy_.password);
-  request_buffer_ = build_connect_request(url_,
-                                          request_options_.value_of(option::user_agent).empty()
-                                              ? kDefaultUserAgent
-                                              : request_options_.value_of(option::user_agent),
-                                          sign_in);
+  const std::string agent = request_options_.value_of(option::user_agent);
+  request_buffer_ = build_connect_request(url_, agent.empty() ? kDefaultUserAgent : agent, sign_in);
   if (request_buffer_.empty())
     return finish(boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
   head_parser_ = response_head_parser();

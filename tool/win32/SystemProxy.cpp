@@ -13,7 +13,6 @@ using proxychoice::Source;
 
 // The user's settings, as WinHTTP reads them from the registry, kept for the run.
 struct UserSettings {
-  bool read = false;
   bool autoDetect = false;
   std::wstring autoConfigUrl;
   std::wstring proxy;
@@ -34,7 +33,6 @@ UserSettings ReadUserSettings() {
     LOG_INFO("the user's proxy settings cannot be read (%lu): connecting directly", GetLastError());
     return settings;
   }
-  settings.read = true;
   settings.autoDetect = config.fAutoDetect != FALSE;
   settings.autoConfigUrl = TakeGlobal(config.lpszAutoConfigUrl);
   settings.proxy = TakeGlobal(config.lpszProxy);
@@ -92,11 +90,11 @@ Choice Decide(const UserSettings& settings, const std::wstring& url) {
 }  // namespace
 
 proxychoice::Choice ProxyFor(const std::wstring& url) {
+  // Read once, and once only even when they cannot be read.
+  static const UserSettings settings = ReadUserSettings();
   static std::mutex mutex;
-  static UserSettings settings;
   static std::map<std::wstring, Choice> choices;
   std::lock_guard lock(mutex);
-  if (!settings.read) settings = ReadUserSettings();
   if (const auto found = choices.find(url); found != choices.end()) return found->second;
   Choice choice = Decide(settings, url);
   LOG_INFO("%s", proxychoice::DescribeChoice(url, choice).c_str());
