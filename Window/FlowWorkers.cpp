@@ -15,6 +15,7 @@
 #include "installer/win32/InstallerSignature.h"
 #include "installer/win32/ProcessControl.h"
 #include "log/Logger.h"
+#include "tool/ProxySignIn.h"
 #include "tool/win32/SystemProxy.h"
 
 namespace {
@@ -69,10 +70,19 @@ void Prepare(int run, const setupflow::InstallRequest& request, const std::wstri
 // What a download run's callback needs; owned by the run's thread.
 struct DownloadRun {
   int run;
+  std::wstring address;
   std::wstring file;
   IntendedInstaller intended;
   std::shared_ptr<FlowInbox> inbox;
+  std::string proxy;  // host:port, empty: direct
 };
+
+// The proxy, when it is what refused the run for want of a sign-in (or of a sign-in it accepts).
+std::wstring ProxyWantingSignIn(const DownloadRun& run) {
+  httpdl::TaskStatus status;
+  if (run.proxy.empty() || !QueryDownloadOf(run.address, status)) return {};
+  return status.failure.proxy_sign_in_refused ? encoding::Utf8ToWide(run.proxy) : std::wstring();
+}
 
 void OnDownloadCallback(int kind, int value, int, void* user) {
   auto& run = *static_cast<DownloadRun*>(user);
@@ -90,7 +100,9 @@ void OnDownloadCallback(int kind, int value, int, void* user) {
         },
         [&] { return !fileops::RemoveFile(run.file); },
     };
-    run.inbox->Post(EndDownloadRun(run.run, value, steps));
+    setupflow::DownloadEnded end = EndDownloadRun(run.run, value, steps);
+    if (end.result == kDownloadResult_Failed) end.proxyWantsSignIn = ProxyWantingSignIn(run);
+    run.inbox->Post(end);
   }
 }
 
@@ -148,19 +160,25 @@ void StartDownloadRun(int run, const std::wstring& address, const std::wstring& 
                       std::int64_t largestBytes, std::shared_ptr<FlowInbox> inbox) {
   if (address.empty() || file.empty()) return;
   std::thread([run, address, file, intended, largestBytes, inbox = std::move(inbox)] {
-    DownloadRun context{run, file, intended, inbox};
+    DownloadRun context{run, address, file, intended, inbox};
     DownloadParams params;
     params.connections = 16;
     params.user = &context;
     params.url = address;
     params.path = file;
     params.largest_bytes = largestBytes;
-    // The engine goes through the first proxy the user's settings give the address.
+    // The engine goes through the first proxy the user's settings give the address, signed in
+    // when the user gave a sign-in for it during this run.
     const proxychoice::Choice proxy = ProxyFor(address);
     if (!proxy.servers.empty()) {
       params.proxy.kind = httpdl::proxy_config::proxy_kind::http;
       params.proxy.host = encoding::WideToUtf8(proxy.servers.front().host);
       params.proxy.port = proxy.servers.front().port;
+      context.proxy = params.proxy.address();
+      if (auto signIn = proxysignin::Kept(context.proxy)) {
+        params.proxy.user_name = std::move(signIn->user_name);
+        params.proxy.password = std::move(signIn->password);
+      }
     }
     StartDownload(params, &OnDownloadCallback);
   }).detach();

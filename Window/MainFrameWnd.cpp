@@ -2,6 +2,7 @@
 
 #include "Window/FolderChooser.h"
 #include "Window/SetupWindow.h"
+#include "Window/ProxySignInPrompt.h"
 #include "Window/WinMessBox.h"
 #include "Window/WinStopBox.h"
 #include "Window/flow/InstallPathCheck.h"
@@ -505,6 +506,9 @@ void CMainFrameWnd::Ask(Question question, const setupflow::EffectData& data) {
     case Question::kInstallerStartFailed:
       ShowMessage(text(L"STR_INSTALLER_START_FAILED"), MB_OK | MB_ICONERROR);
       answer = 1;
+      break;
+    case Question::kProxySignIn:
+      answer = AskProxySignIn(window, std::get<setupflow::Address>(data).address, GetWindowTitle());
       break;
     case Question::kNone:
       return;

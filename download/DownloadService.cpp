@@ -55,6 +55,7 @@ TaskFailure ToTaskFailure(const httpdl::download_failure& failure) {
     out.message = failure.error.message();
   }
   out.http_status = failure.http_status;
+  out.proxy_sign_in_refused = httpdl::proxy_sign_in_refused(failure);
   out.cause = httpdl::describe(failure);
   return out;
 }
@@ -87,6 +88,12 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
       return false;
     }
     return true;
+  }
+
+  // For the next run; a run that is going keeps the proxy it started with.
+  void SetProxy(const proxy_config& proxy) {
+    std::lock_guard lock(settings_mutex_);
+    settings_.proxy = proxy;
   }
 
   void Query(TaskStatus& status) {
@@ -140,7 +147,11 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
     }
     io_.restart();
     try {
-      httpdl::download_settings settings = settings_;
+      httpdl::download_settings settings;
+      {
+        std::lock_guard lock(settings_mutex_);
+        settings = settings_;
+      }
       settings.state_file_discarded = [this](const std::string& why) { LogDiscardedStateFile(why); };
       // Connecting until the first answer came and the transfer runs.
       settings.transfer_scheduled = [this] {
@@ -239,6 +250,7 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
   std::atomic<bool> running_{false};
   std::string url_;
   std::wstring path_;
+  std::mutex settings_mutex_;  // the proxy may change between runs
   download_settings settings_;
   std::mutex state_mutex_;
   int state_ = kTask_Pending;
@@ -267,7 +279,10 @@ class Service {
     TaskHandle handle = nullptr;
     {
       std::lock_guard lock(keys_mutex_);
-      if (const auto found = keys_.find(key); found != keys_.end()) return found->second;
+      if (const auto found = keys_.find(key); found != keys_.end()) {
+        if (const auto task = Find(found->second)) task->SetProxy(proxy);
+        return found->second;
+      }
       // Handles are distinct addresses that are never reused.
       handle = reinterpret_cast<TaskHandle>(new std::int32_t(0));
       keys_[key] = handle;

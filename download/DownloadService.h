@@ -32,7 +32,9 @@ struct TaskFailure {
   int value = 0;
   std::string message;
   int http_status = 0;  // 0 when no HTTP status caused the failure
-  std::string cause;    // "host not found: ...", "HTTP 404 for every range", ...
+  // The proxy refused it for want of a sign-in, or refused the sign-in given.
+  bool proxy_sign_in_refused = false;
+  std::string cause;  // "host not found: ...", "HTTP 404 for every range", ...
 };
 
 struct TaskStatus {
@@ -56,9 +58,10 @@ std::string UrlKey(std::string_view url);
 
 class DownloadService {
  public:
-  // Adding a URL that already has a task returns that task's handle and changes nothing. The
-  // task's file may not grow past `largestBytes`, nor past the size its server announces. Every
-  // connection of the task goes through `proxy` when it names one.
+  // Adding a URL that already has a task returns that task's handle and changes nothing but its
+  // proxy, which its next run uses (a sign-in given since its last run). The task's file may not
+  // grow past `largestBytes`, nor past the size its server announces. Every connection of the
+  // task goes through `proxy` when it names one.
   static TaskHandle AddTask(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds,
                             std::int64_t largestBytes, const proxy_config& proxy = {});
   // The task added for `url`; null when there is none.

@@ -266,6 +266,13 @@ void InstallFlow::Answer(const Answered& answer, std::vector<Effect>& out) {
       out.push_back({EffectKind::kEndRunningProduct});
       StartInstaller(out);
       return;
+    case Question::kProxySignIn:
+      if (yes) {
+        StartDownloadRun(out);
+      } else {
+        Ask(Question::kDownloadFailed, out);
+      }
+      return;
     case Question::kInstallerStartFailed:
       out.push_back({EffectKind::kStopInstallTimer});
       out.push_back({EffectKind::kCleanupTempFiles});
@@ -310,6 +317,11 @@ void InstallFlow::OnDownloadEnded(const DownloadEnded& end, std::vector<Effect>&
       return;
     case kDownloadResult_Failed:
     case -3:
+      // A sign-in the user gives lets the next run through; Cancel leads to the usual prompt.
+      if (!end.proxyWantsSignIn.empty()) {
+        Ask(Question::kProxySignIn, out, Address{end.proxyWantsSignIn});
+        return;
+      }
       Ask(Question::kDownloadFailed, out);
       return;
     case kDownloadResult_Stopped:

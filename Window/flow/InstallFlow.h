@@ -46,6 +46,8 @@ enum class Question {
   kProductLookup,         // asked of the system, answered at once: is the product running? 1 yes, 0 no
   kProductRunning,        // the product-running prompt: 1 OK, 0 Cancel
   kInstallerStartFailed,  // STR_INSTALLER_START_FAILED, OK only
+  kProxySignIn,           // the system's credential prompt for the proxy that asked for a sign-in
+                          // (Address: its host:port): 1 a sign-in was given and kept, 0 Cancel
 };
 
 enum FailureChoice : int { kFailure_Abort = 0, kFailure_Retry = 1, kFailure_Ignore = 2 };
@@ -102,6 +104,8 @@ struct DownloadNetworkWait {
 struct DownloadEnded {
   int run;
   int result;  // the download wrapper's result, -4 when the downloaded installer was refused
+  // The proxy (host:port) that refused the download for want of a sign-in; empty otherwise.
+  std::wstring proxyWantsSignIn = {};
 };
 struct InstallerCouldNotStart {
   int run;
@@ -128,8 +132,8 @@ enum class EffectKind {
                         // worker thread, once the disk dialog chose a folder with room.
   kStartDownloadRun,    // value: run, data: Address. A download thread into the work file.
   kCancelDownload,
-  kAsk,                      // value: Question, data: RoomQuestion for kRoom. Always the last effect
-                             // of its list.
+  kAsk,                      // value: Question, data: RoomQuestion for kRoom, Address for
+                             // kProxySignIn. Always the last effect of its list.
   kEnableStop,               // value: 1 enabled, 0 disabled
   kAnnounceDownloadSuccess,  // logs the download's success and reports "Downloader_Installed"
   kEndRunningProduct,

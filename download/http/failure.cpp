@@ -85,6 +85,10 @@ std::string network_words(const download_failure& failure) {
 
 }  // namespace
 
+bool proxy_sign_in_refused(const download_failure& failure) {
+  return failure.stage == failure_stage::proxy && (failure.http_status == 407 || failure.http_status == 401);
+}
+
 std::string describe(const download_failure& failure) {
   const error_code& ec = failure.error;
   switch (failure.stage) {
@@ -97,7 +101,7 @@ std::string describe(const download_failure& failure) {
       return network_words(failure);
     case failure_stage::proxy: {
       const int status = status_of(ec);
-      if (status == 407) return "proxy sign-in refused (" + server_of(failure.url).host_and_port + ")";
+      if (proxy_sign_in_refused(failure)) return "proxy sign-in refused (" + server_of(failure.url).host_and_port + ")";
       if (status) {
         return "the proxy " + server_of(failure.url).host_and_port + " refused the request (HTTP " +
                std::to_string(status) + ", " + ec.message() + ")";

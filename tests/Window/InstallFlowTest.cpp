@@ -480,6 +480,22 @@ TEST_F(Flow, IgnoreOpensTheConfiguredAddressWhateverTheLookupAnswered) {
   }
 }
 
+// A run the proxy refused for want of a sign-in asks for one; a sign-in given starts the next run
+// (the window kept it for every connection), Cancel leads to the usual failure prompt.
+TEST_F(Flow, AProxyAskingForASignInGetsThePromptBeforeTheFailurePrompt) {
+  const Effect askSignIn{K::kAsk, static_cast<int>(Question::kProxySignIn), Address{L"127.0.0.1:3129"}};
+  Download();
+  EXPECT_EQ(Feed(DownloadEnded{kFirstDownloadRun, -4, L"127.0.0.1:3129"}), (Effects{askSignIn}));
+  EXPECT_EQ(flow_.openQuestion(), Question::kProxySignIn);
+  EXPECT_EQ(Feed(Answered{Question::kProxySignIn, 1}), (Effects{DownloadRun(3)}));
+  // The proxy refused the sign-in given: asked again; Cancel ends at the failure prompt.
+  EXPECT_EQ(Feed(DownloadEnded{3, -4, L"127.0.0.1:3129"}), (Effects{askSignIn}));
+  EXPECT_EQ(Feed(Answered{Question::kProxySignIn, 0}), (Effects{AskFor(Question::kDownloadFailed)}));
+  EXPECT_EQ(Feed(Answered{Question::kDownloadFailed, kFailure_Retry}),
+            (Effects{{K::kCleanupTempFiles}, {K::kCancelDownload}, DownloadRun(4)}));
+  EXPECT_EQ(flow_.phase(), InstallFlow::Phase::kDownloading);
+}
+
 // The download thread's last step: only a complete download is checked, and a refused one is
 // deleted and ends the run as failed.
 TEST(DownloadRunEnd, CompleteDownloadsAreCheckedAndRefusedOnesDeleted) {

@@ -655,6 +655,30 @@ TEST_F(WrapperDownload, AnnouncedTotalsBeyondTheBoundOrBelowTheRangeFail) {
   }
 }
 
+// A task the world's sign-in proxy refused says so in its failure; added again with a sign-in
+// given since, the same task's next run goes through the proxy with it.
+TEST_F(WrapperDownload, ATaskRefusedByTheSignInProxyRunsAgainWithTheSignInGivenSince) {
+  const std::string name = Serve("dl", 300000);
+  const std::string url = "https://" + testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY") + "/" + name;
+  const std::string proxy = testsupport::RequiredEnvironment("NEXVALE_TEST_SIGNIN_PROXY");
+  const std::string signIn = testsupport::RequiredEnvironment("NEXVALE_TEST_PROXY_USER");
+  params_.proxy.kind = httpdl::proxy_config::proxy_kind::http;
+  params_.proxy.host = proxy.substr(0, proxy.rfind(':'));
+  params_.proxy.port = static_cast<std::uint16_t>(std::stoi(proxy.substr(proxy.rfind(':') + 1)));
+  EXPECT_EQ(Download(encoding::AnsiToWide(url)), kDownloadResult_Failed);
+  TaskStatus status;
+  ASSERT_TRUE(QueryDownloadOf(encoding::AnsiToWide(url), status));
+  EXPECT_TRUE(status.failure.proxy_sign_in_refused) << status.failure.cause;
+  EXPECT_EQ(status.failure.cause, "proxy sign-in refused (" + proxy + ")");
+  const httpdl::TaskHandle task = DownloadService::FindTask(url);
+
+  params_.proxy.user_name = signIn.substr(0, signIn.find(':'));
+  params_.proxy.password = signIn.substr(signIn.find(':') + 1);
+  EXPECT_EQ(Download(encoding::AnsiToWide(url)), kDownloadResult_Complete);
+  EXPECT_EQ(DownloadService::FindTask(url), task);
+  EXPECT_EQ(ReadFileBytes(target_), content_);
+}
+
 TEST_F(WrapperDownload, SameAddressTwiceIsOneTaskThatRunsOnce) {
   const std::string name = Serve("slow", 2 * 1024 * 1024);
   const std::string url = "https://127.0.0.1/" + name;

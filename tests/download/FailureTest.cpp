@@ -51,6 +51,9 @@ TEST(FailureWords, TheProxyIsNamedWhenItFailedTheDownload) {
   const char* proxy = "http://127.0.0.1:3128";
   EXPECT_EQ(describe({failure_stage::proxy, status_error(407), 407, proxy, {}}),
             "proxy sign-in refused (127.0.0.1:3128)");
+  // A proxy that answers its tunnel request's wrong password with 401 refuses the sign-in too.
+  EXPECT_EQ(describe({failure_stage::proxy, status_error(401), 401, proxy, {}}),
+            "proxy sign-in refused (127.0.0.1:3128)");
   EXPECT_EQ(describe({failure_stage::proxy, status_error(502), 502, proxy, {}}),
             "the proxy 127.0.0.1:3128 refused the request (HTTP 502, " + status_error(502).message() + ")");
   EXPECT_EQ(describe({failure_stage::proxy, boost::asio::error::connection_refused, 0, proxy, {}}),

@@ -18,7 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -971,6 +974,125 @@ INSTANTIATE_TEST_SUITE_P(Settings, ProxyFlowTest,
                                                      "configuration script"},
                                            ProxyCase{"NoProxySet", 0, "no proxy set"}),
                          [](const ::testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
+
+// The system's credential prompt of the setup (a dialog with a password field), once it shows.
+HWND WaitForSignInPrompt(const std::wstring& title, int ms) {
+  HWND prompt = nullptr;
+  const auto passwordField = [](HWND dialog) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM out) {
+          wchar_t name[16] = {};
+          GetClassNameW(child, name, 16);
+          if (lstrcmpiW(name, L"Edit") != 0 || !(GetWindowLongW(child, GWL_STYLE) & ES_PASSWORD)) return TRUE;
+          *reinterpret_cast<HWND*>(out) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  realinput::PumpUntil(
+      [&] {
+        prompt = FindWindowW(L"#32770", title.c_str());
+        return prompt && IsWindowVisible(prompt) && passwordField(prompt);
+      },
+      ms);
+  if (prompt) realinput::WaitForeground(prompt, 5000);
+  return prompt;
+}
+
+// The edit fields of a dialog, in the order of their windows: the user name's first.
+std::vector<HWND> EditFields(HWND dialog) {
+  std::vector<HWND> fields;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM out) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (lstrcmpiW(name, L"Edit") == 0 && IsWindowVisible(child))
+          reinterpret_cast<std::vector<HWND>*>(out)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&fields));
+  return fields;
+}
+
+// The world's sign-in proxy as the user's fixed proxy: the download asks for the sign-in with
+// the system's prompt over the setup's window. Cancel fails the download with the usual prompt
+// and the proxy's refusal logged; Retry asks again; a wrong password is refused by the proxy and
+// asked again; the right one carries the download to the end. Neither
+// the password nor the user name is logged or written to the work folder.
+TEST_F(SetupFlowTest, ASignInProxyAsksWithTheSystemsPromptAndItsAnswerCarriesTheDownload) {
+  const std::string proxy = testsupport::RequiredEnvironment("NEXVALE_TEST_SIGNIN_PROXY");
+  const std::string signIn = testsupport::RequiredEnvironment("NEXVALE_TEST_PROXY_USER");
+  const std::string user = signIn.substr(0, signIn.find(':'));
+  const std::string password = signIn.substr(signIn.find(':') + 1);
+  const std::string behind = testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY");
+  const std::string address = "https://" + behind + "/slow-site/data-recovery/vandrel-for-win.exe";
+  testsupport::UserProxySettings settings(testsupport::UserProxySettings::kFixedProxy, proxy, "<local>", "");
+  ASSERT_TRUE(settings.written());
+  Redirect behindProxy("producturl-redirect-behind-proxy");
+  const testsupport::Appended proxyLog(encoding::AnsiToWide(testsupport::WorldPath("NEXVALE_TEST_SIGNIN_PROXY_LOG")));
+  Start();
+  Click(L"btn_install");
+
+  const std::wstring title = TitleIn(language_);
+  HWND prompt = WaitForSignInPrompt(title, 60000);
+  ASSERT_NE(prompt, nullptr) << log_->Text();
+  EXPECT_EQ(GetWindow(prompt, GW_OWNER), window_) << "the prompt is not the setup window's";
+  PhotographBox(prompt, L"proxy-sign-in");
+  Answer(prompt, IDCANCEL);
+  HWND failure = WaitForMessageBox(20000);
+  ASSERT_NE(failure, nullptr) << log_->Text();
+  EXPECT_TRUE(LoggedInOrder({"download of " + address + " failed: proxy sign-in refused (" + proxy + ")",
+                             "proxy " + proxy + " asks for a sign-in", "proxy sign-in for " + proxy + " cancelled",
+                             "HttpDownloadEnd\xA3\xBA"
+                             "Failed"}));
+  Answer(failure, IDRETRY);
+
+  // Every field is typed into and every button clicked as a user does.
+  const auto typeInto = [&](HWND field, const std::string& text) {
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(field, &r));
+    ASSERT_TRUE(realinput::ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(realinput::Xdotool(L"key ctrl+a type --delay 15 " + previewrects::Quoted(encoding::Utf8ToWide(text))));
+  };
+  prompt = WaitForSignInPrompt(title, 60000);
+  ASSERT_NE(prompt, nullptr) << log_->Text();
+  std::vector<HWND> fields = EditFields(prompt);
+  ASSERT_EQ(fields.size(), 2u);
+  typeInto(fields[0], user);
+  typeInto(fields[1], password + "x");
+  Answer(prompt, IDOK);
+
+  ASSERT_TRUE(WaitForLog("proxy " + proxy + " asks for a sign-in again", 60000)) << log_->Text();
+  prompt = WaitForSignInPrompt(title, 20000);
+  ASSERT_NE(prompt, nullptr) << log_->Text();
+  fields = EditFields(prompt);
+  ASSERT_EQ(fields.size(), 2u);
+  // Windows offers the refused user name again; Wine's prompt leaves the field empty, so it is
+  // typed over either way.
+  typeInto(fields[0], user);
+  typeInto(fields[1], password);
+  Answer(prompt, IDOK);
+
+  ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Installing", 120000)) << log_->Text();
+  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(testsupport::PathExists(ProductFolder() + L"product_started.txt"));
+  EXPECT_TRUE(LoggedInOrder({"proxy sign-in for " + proxy + " given", "proxy sign-in for " + proxy + " given",
+                             "HttpDownload,ret = 0 ", "installer signature accepted"}));
+  EXPECT_NE(proxyLog.Text().find("CONNECT " + behind + ":443"), std::string::npos) << proxyLog.Text();
+  const std::string log = log_->Text();
+  EXPECT_EQ(log.find(password), std::string::npos) << "the password is in the log";
+  EXPECT_EQ(log.find(user), std::string::npos) << "the user name is in the log";
+  for (const auto& entry : std::filesystem::directory_iterator(encoding::ToPath(WorkFolder()))) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(password), std::string::npos) << "the password is in " << entry.path().string();
+  }
+}
 
 // The alternative address sends the download to the fault server, which breaks a third of its
 // answers off half-way with a reset: the broken ranges are fetched again, and the file passes
