@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Download benchmark: the setup's download engine (through the fetch tool, 16 connections)
 # beside aria2c (16 connections) and curl (1 connection), on one large file served by nginx on
-# loopback inside the test world's network namespace, over HTTP and HTTPS, in three cases:
+# loopback inside the test world's network namespace, over HTTP and HTTPS, in four cases:
 #   link         what the server sends shaped by tc's tbf to a link rate (BENCH_LINK): what a
 #                user's line allows, however many connections share it;
+#   proxy        the same link, every connection through the test world's open HTTP proxy
+#                (HTTPS through its CONNECT tunnel, the server still verified end to end), as
+#                on a network that only lets its proxy out;
 #   per-request  nginx limits the rate of each request (BENCH_RATE). The engine makes a request
 #                per range and nginx grants every new request a burst, so this is not a limit of
 #                connections x rate; it shows how tools fare against a server that throttles;
@@ -12,15 +15,17 @@
 # product's 2048 bytes, to show what the read size alone costs) and as the Windows build under
 # Wine. Over HTTPS the Windows build runs four ways: with the product's OpenSSL (assembly) and
 # with the same OpenSSL built without assembly, each with 2048-byte and 64 KiB reads; a small
-# cipher benchmark shows what either OpenSSL encrypts per second under Wine.
+# cipher benchmark shows what either OpenSSL encrypts per second under Wine. Through the proxy
+# only the product's own builds run (native and Windows), beside aria2c and curl.
 #
 # Prints wall time, throughput, user+system CPU seconds (under Wine with the wineserver's) and
 # peak memory per run, then each run's throughput as a share of its case's limit, and the load
 # average of the machine before and after (the figures are only as quiet as the machine was).
 # Usage: scripts/bench-download.sh    (as root)
-#   BENCH_MIB=512 BENCH_LINK=200mbit BENCH_RATE=1m BENCH_CASES="link per-request unthrottled"
+#   BENCH_MIB=512 BENCH_LINK=200mbit BENCH_RATE=1m BENCH_CASES="link proxy per-request unthrottled"
 #   BENCH_PROTOCOLS="http https" BENCH_TOOLS="engine engine-64k-reads engine-wine engine-wine-64k
-#   engine-wine-no-asm engine-wine-64k-no-asm aria2c curl" (the runs to make; all by default)
+#   engine-wine-no-asm engine-wine-64k-no-asm aria2c curl" (the runs to make, and so the builds
+#   to make before them; all by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,32 +41,56 @@ if [ "${1:-}" != --inside ]; then
     cmake "$@" -B "$dir" >/dev/null
     cmake --build "$dir" --target nexvale_fetch >/dev/null
   }
+  # Only what the chosen runs need: each variant is a build of its own, and the OpenSSL without
+  # assembly is a whole OpenSSL build the first time.
+  wanted() { [ -z "${BENCH_TOOLS:-}" ] || [[ " $BENCH_TOOLS " == *" $1 "* ]]; }
+  # The product's Windows tree always: the test world starts from its harness tool.
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --target nexvale_fetch harness_tool browser_standin >/dev/null
-  no_asm=$(bash scripts/setup.sh --openssl-variant "$triple" no-asm)
-  build_fetch "build/bench-$preset-64k" --preset "$preset" "$large_reads"
-  build_fetch "build/bench-$preset-no-asm" --preset "$preset" "-DNEXVALE_OPENSSL_ROOT=$no_asm"
-  build_fetch "build/bench-$preset-64k-no-asm" --preset "$preset" "-DNEXVALE_OPENSSL_ROOT=$no_asm" "$large_reads"
-  build_fetch build/bench-native -S . -G Ninja -DCMAKE_BUILD_TYPE=Release
-  build_fetch build/bench-native-64k -S . -G Ninja -DCMAKE_BUILD_TYPE=Release "$large_reads"
+  if wanted engine; then build_fetch build/bench-native -S . -G Ninja -DCMAKE_BUILD_TYPE=Release; fi
+  if wanted engine-64k-reads; then
+    build_fetch build/bench-native-64k -S . -G Ninja -DCMAKE_BUILD_TYPE=Release "$large_reads"
+  fi
+  BENCH_WINE_BUILDS=
+  if wanted engine-wine; then BENCH_WINE_BUILDS+=" engine-wine=$PWD/build/$preset"; fi
+  if wanted engine-wine-64k; then
+    build_fetch "build/bench-$preset-64k" --preset "$preset" "$large_reads"
+    BENCH_WINE_BUILDS+=" engine-wine-64k=$PWD/build/bench-$preset-64k"
+  fi
+  no_asm=
+  if wanted engine-wine-no-asm || wanted engine-wine-64k-no-asm; then
+    no_asm=$(bash scripts/setup.sh --openssl-variant "$triple" no-asm)
+    if wanted engine-wine-no-asm; then
+      build_fetch "build/bench-$preset-no-asm" --preset "$preset" "-DNEXVALE_OPENSSL_ROOT=$no_asm"
+      BENCH_WINE_BUILDS+=" engine-wine-no-asm=$PWD/build/bench-$preset-no-asm"
+    fi
+    if wanted engine-wine-64k-no-asm; then
+      build_fetch "build/bench-$preset-64k-no-asm" --preset "$preset" "-DNEXVALE_OPENSSL_ROOT=$no_asm" "$large_reads"
+      BENCH_WINE_BUILDS+=" engine-wine-64k-no-asm=$PWD/build/bench-$preset-64k-no-asm"
+    fi
+  fi
+  # The cipher figures are of the OpenSSL builds at hand when a Windows build runs; the inside
+  # part prints those that are here, so none is left from an earlier selection.
+  cipher_variants=
+  [ -z "${BENCH_WINE_BUILDS// /}" ] || cipher_variants=asm
+  [ -z "$no_asm" ] || cipher_variants+=" no-asm"
   product_openssl=$(cat "/var/cache/nexvale-build/openssl-$triple.current")
+  rm -rf build/bench-cipher
   mkdir -p build/bench-cipher
-  for variant in asm no-asm; do
+  for variant in $cipher_variants; do
     root=$product_openssl
     [ "$variant" = no-asm ] && root=$no_asm
     "$triple-gcc-posix" -O2 -static -I"$root/include" -o "build/bench-cipher/cipher_speed-$variant.exe" \
       scripts/bench/cipher_speed.c "$root/lib/libcrypto.a" -lws2_32 -lcrypt32 -lbcrypt -lgdi32 -luser32 -ladvapi32
   done
-  export NEXVALE_HARNESS_TOOL=$PWD/build/$preset/bin/harness_tool.exe
-  export BENCH_WINE_BUILDS="engine-wine=$PWD/build/$preset engine-wine-64k=$PWD/build/bench-$preset-64k
-    engine-wine-no-asm=$PWD/build/bench-$preset-no-asm engine-wine-64k-no-asm=$PWD/build/bench-$preset-64k-no-asm"
+  export NEXVALE_HARNESS_TOOL=$PWD/build/$preset/bin/harness_tool.exe BENCH_WINE_BUILDS
   exec unshare --net -- tests/harness/run-in-namespace.sh bash "$0" --inside
 fi
 
 mib=${BENCH_MIB:-512}
 link=${BENCH_LINK:-200mbit}
 rate=${BENCH_RATE:-1m}
-cases=${BENCH_CASES:-link per-request unthrottled}
+cases=${BENCH_CASES:-link proxy per-request unthrottled}
 protocols=${BENCH_PROTOCOLS:-http https}
 tools=${BENCH_TOOLS:-}
 # A curl limited per request (one connection) would take minutes; it runs for this long and
@@ -145,11 +174,13 @@ run() {
   rm -f "$work"/out.bin*
   local server_before=0 server_after=0
   [[ $label == *wine* ]] && server_before=$(wineserver_cpu)
-  # On the link, a trace of what the link carried shows where the wall time goes.
-  local tracer=
-  if [ "$case" = link ]; then
+  # On the link, a trace of what the link carried shows where the wall time goes. Through the
+  # proxy loopback carries each byte twice, to the proxy and from it.
+  local tracer='' legs=1
+  [ "$case" != proxy ] || legs=2
+  if [ "$case" = link ] || [ "$case" = proxy ]; then
     python3 scripts/bench/link_trace.py "$(date +%s.%N)" "$link_rate" "$([[ $label == engine* ]] && echo "$work/out.bin")" \
-      "$work/tool.txt" > "$work/trace.txt" &
+      "$work/tool.txt" "$legs" > "$work/trace.txt" &
     tracer=$!
   fi
   /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" > "$work/tool.txt" 2>&1 || true
@@ -183,8 +214,8 @@ fetch_native=build/bench-native/bin/nexvale_fetch
 fetch_64k=build/bench-native-64k/bin/nexvale_fetch
 ca=$NEXVALE_TEST_CA
 
-echo "bench: ${mib} MiB file; link case: loopback shaped to $link; per-request case: nginx at $rate per request" \
-  "(each request, not each connection);" \
+echo "bench: ${mib} MiB file; link case: loopback shaped to $link; proxy case: the same link through the proxy" \
+  "at $NEXVALE_TEST_PROXY; per-request case: nginx at $rate per request (each request, not each connection);" \
   "$(nproc) CPUs"
 # Each packet on the shaped link carries its Ethernet, IP and TCP headers (with time stamps).
 echo "bench: on the link $link_mtu-byte packets carry at most" \
@@ -192,32 +223,50 @@ echo "bench: on the link $link_mtu-byte packets carry at most" \
 echo "bench: load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for protocol in $protocols; do
   for case in $cases; do
+    engine_via=() aria2c_via=() curl_via=()
     case $case in
       link) path=bench/big.bin; shape_link ;;
+      # The shaping holds back what leaves ports 80 and 443, which through the proxy is what the
+      # server sends the proxy; the proxy's leg to the tool (from its own port) passes beside the
+      # bucket like the requests, so the link stays the bottleneck and what the proxy's relaying
+      # costs shows as a smaller share of it. Over HTTPS the tools tunnel through the proxy
+      # (CONNECT) and still verify the server against the test root themselves.
+      proxy)
+        path=bench/big.bin
+        shape_link
+        engine_via=(--proxy "$NEXVALE_TEST_PROXY")
+        aria2c_via=(--all-proxy="http://$NEXVALE_TEST_PROXY")
+        curl_via=(--proxy "http://$NEXVALE_TEST_PROXY")
+        ;;
       per-request) path="throttled/bench/big.bin?rate=$rate" ;;
       unthrottled) path=bench/big.bin ;;
-      *) echo "bench: unknown case $case (link, per-request, unthrottled)" >&2; exit 1 ;;
+      *) echo "bench: unknown case $case (link, proxy, per-request, unthrottled)" >&2; exit 1 ;;
     esac
     url="$protocol://127.0.0.1/$path"
-    run engine "$protocol" "$case" 16 "$fetch_native" --connections 16 --ca-file "$ca" "$url" "$work/out.bin"
-    run engine-64k-reads "$protocol" "$case" 16 "$fetch_64k" --connections 16 --ca-file "$ca" "$url" "$work/out.bin"
+    run engine "$protocol" "$case" 16 "$fetch_native" --connections 16 --ca-file "$ca" "${engine_via[@]}" "$url" "$work/out.bin"
+    # The read size and the OpenSSL builds are the tool's own costs, measured without the proxy:
+    # through it only the product's builds run.
+    if [ "$case" != proxy ]; then
+      run engine-64k-reads "$protocol" "$case" 16 "$fetch_64k" --connections 16 --ca-file "$ca" "$url" "$work/out.bin"
+    fi
     # Under Wine the test root is trusted through the prefix's certificate store. Over HTTP the
-    # OpenSSL builds make no difference, so only the product's runs.
+    # OpenSSL builds make no difference, so only the product's runs (and through the proxy, as
+    # above).
     for build in $BENCH_WINE_BUILDS; do
       label=${build%%=*}
-      [ "$protocol" = https ] || [ "$label" = engine-wine ] || continue
-      run "$label" "$protocol" "$case" 16 "$NEXVALE_WINE" "${build#*=}/bin/nexvale_fetch.exe" --connections 16 "$url" \
-        "Z:${work//\//\\}\\out.bin"
+      if [ "$label" != engine-wine ] && { [ "$protocol" = http ] || [ "$case" = proxy ]; }; then continue; fi
+      run "$label" "$protocol" "$case" 16 "$NEXVALE_WINE" "${build#*=}/bin/nexvale_fetch.exe" --connections 16 \
+        "${engine_via[@]}" "$url" "Z:${work//\//\\}\\out.bin"
     done
     run aria2c "$protocol" "$case" 16 aria2c -q -x16 -s16 -k1M --file-allocation=none --allow-overwrite=true \
-      --auto-file-renaming=false --ca-certificate="$ca" -d "$work" -o out.bin "$url"
+      --auto-file-renaming=false --ca-certificate="$ca" "${aria2c_via[@]}" -d "$work" -o out.bin "$url"
     if [ "$case" = per-request ]; then
       run curl "$protocol" "$case" 1 bash -c 'curl -s --max-time "$1" --cacert "$2" -o "$3" -w "received %{size_download}\n" "$4"' \
         _ "$curl_throttled_seconds" "$ca" "$work/out.bin" "$url"
     else
-      run curl "$protocol" "$case" 1 curl -s --cacert "$ca" -o "$work/out.bin" "$url"
+      run curl "$protocol" "$case" 1 curl -s --cacert "$ca" "${curl_via[@]}" -o "$work/out.bin" "$url"
     fi
-    [ "$case" != link ] || unshape_link
+    case $case in link | proxy) unshape_link ;; esac
   done
 done
 echo "bench: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -225,8 +274,9 @@ echo "bench: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "bench: shares (throughput = bytes received / wall time, which includes the process start and,"
 echo "       for the fetch tool, the wrapper's 800 ms polls)"
-echo "       on the link: the share of its rate, and of the data its packets can carry; for the fetch"
-echo "       tool also its engine's own transfer, up to the moment the finished file appeared"
+echo "       on the link, with or without the proxy: the share of its rate, and of the data its packets"
+echo "       can carry; for the fetch tool also its engine's own transfer, up to the moment the finished"
+echo "       file appeared"
 awk -v limit="$(rate_bytes "$rate")" -v link="$link_rate" -v mtu="$link_mtu" -v size="$size" '
   BEGIN { capacity = link * (mtu - 52) / (mtu + 14) }
   { key = $2 " " $3; tp[$1, key] = ($5 > 0 ? $8 / $5 : 0); cpu[$1, key] = $6; conns[$1, key] = $4; keys[key] = 1; tools[$1] = 1
@@ -237,7 +287,7 @@ awk -v limit="$(rate_bytes "$rate")" -v link="$link_rate" -v mtu="$link_mtu" -v 
       for (t in tools) {
         if (!((t, k) in tp)) continue
         line = sprintf("  %-24s %-5s %-11s", t, part[1], part[2])
-        if (part[2] == "link") {
+        if (part[2] == "link" || part[2] == "proxy") {
           line = line sprintf(" %5.1f%% of the link (%.1f MiB/s), %5.1f%% of its data capacity", 100 * tp[t, k] / link,
                               link / 1048576, 100 * tp[t, k] / capacity)
           if ((t, k) in engine)
@@ -259,6 +309,7 @@ awk -v limit="$(rate_bytes "$rate")" -v link="$link_rate" -v mtu="$link_mtu" -v 
 echo
 echo "bench: cipher speed of the Windows build's OpenSSL under Wine (MiB/s, 16 KiB records, one thread)"
 for variant in asm no-asm; do
+  [ -f "build/bench-cipher/cipher_speed-$variant.exe" ] || continue
   "$NEXVALE_WINE" "build/bench-cipher/cipher_speed-$variant.exe" | while read -r cipher speed; do
     printf '  %-8s %-18s %8s MiB/s\n' "$variant" "$cipher" "$speed"
   done

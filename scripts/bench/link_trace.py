@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where a download's time goes on the shaped link, sampled from outside the tool.
 
-    link_trace.py START_EPOCH_SECONDS LINK_BYTES_PER_S [DONE_FILE [TOOL_OUTPUT]]
+    link_trace.py START_EPOCH_SECONDS LINK_BYTES_PER_S [DONE_FILE [TOOL_OUTPUT [LEGS]]]
 
 Samples the bytes the loopback delivered every 20 ms from its start until SIGTERM, and, when
 DONE_FILE is given, notes when that file appears (the fetch tool's engine renames its finished
@@ -10,7 +10,8 @@ line: when the link first carried 90 % of its rate (ramp-up), how long the deliv
 at its end (the tail, while the last connections finish), when the delivery ended, and when the
 file appeared, and when the tool printed its last lines. Times are seconds from START (taken just
 before the tool starts: the interpreter itself may take most of a second to start on a busy
-machine).
+machine). LEGS (1 unless given) is how many times loopback carries each byte: 2 through a proxy
+on loopback, which receives what the server sends and sends it on; the figures are per leg.
 """
 import os
 import signal
@@ -21,6 +22,7 @@ start_epoch = float(sys.argv[1])
 link_rate = float(sys.argv[2])
 done_file = sys.argv[3] if len(sys.argv) > 3 else ""
 tool_output = sys.argv[4] if len(sys.argv) > 4 else ""
+legs = int(sys.argv[5]) if len(sys.argv) > 5 else 1
 lines_seen = []  # (time, line) of the tool's output as it appeared
 
 
@@ -30,7 +32,7 @@ def read_bytes():
         for line in f:
             name, _, fields = line.partition(":")
             if name.strip() == "lo":
-                return int(fields.split()[0])
+                return int(fields.split()[0]) // legs
     raise SystemExit("link_trace: no loopback in /proc/net/dev")
 
 
