@@ -74,14 +74,31 @@ struct DownloadRun {
   std::wstring file;
   IntendedInstaller intended;
   std::shared_ptr<FlowInbox> inbox;
-  std::string proxy;  // host:port, empty: direct
 };
 
-// The proxy, when it is what refused the run for want of a sign-in (or of a sign-in it accepts).
+// The proxy that refused the run for want of a sign-in (or of a sign-in it accepts), if one did.
 std::wstring ProxyWantingSignIn(const DownloadRun& run) {
   httpdl::TaskStatus status;
-  if (run.proxy.empty() || !QueryDownloadOf(run.address, status)) return {};
-  return status.failure.proxy_sign_in_refused ? encoding::Utf8ToWide(run.proxy) : std::wstring();
+  if (!QueryDownloadOf(run.address, status)) return {};
+  return encoding::Utf8ToWide(status.failure.proxy_refusing_sign_in);
+}
+
+// The proxies the user's settings give `address`, in their order, each signed in with the
+// sign-in the user gave for it during this run.
+std::vector<httpdl::proxy_config> EngineProxiesFor(const std::wstring& address) {
+  std::vector<httpdl::proxy_config> proxies;
+  for (const proxychoice::Server& server : ProxyFor(address).servers) {
+    httpdl::proxy_config proxy;
+    proxy.kind = httpdl::proxy_config::proxy_kind::http;
+    proxy.host = encoding::WideToUtf8(server.host);
+    proxy.port = server.port;
+    if (auto signIn = proxysignin::Kept(proxy.address())) {
+      proxy.user_name = std::move(signIn->user_name);
+      proxy.password = std::move(signIn->password);
+    }
+    proxies.push_back(std::move(proxy));
+  }
+  return proxies;
 }
 
 void OnDownloadCallback(int kind, int value, int, void* user) {
@@ -167,19 +184,7 @@ void StartDownloadRun(int run, const std::wstring& address, const std::wstring& 
     params.url = address;
     params.path = file;
     params.largest_bytes = largestBytes;
-    // The engine goes through the first proxy the user's settings give the address, signed in
-    // when the user gave a sign-in for it during this run.
-    const proxychoice::Choice proxy = ProxyFor(address);
-    if (!proxy.servers.empty()) {
-      params.proxy.kind = httpdl::proxy_config::proxy_kind::http;
-      params.proxy.host = encoding::WideToUtf8(proxy.servers.front().host);
-      params.proxy.port = proxy.servers.front().port;
-      context.proxy = params.proxy.address();
-      if (auto signIn = proxysignin::Kept(context.proxy)) {
-        params.proxy.user_name = std::move(signIn->user_name);
-        params.proxy.password = std::move(signIn->password);
-      }
-    }
+    params.proxies = EngineProxiesFor(address);
     StartDownload(params, &OnDownloadCallback);
   }).detach();
 }

@@ -47,6 +47,12 @@ boost::system::error_code ToEngineError(const fileops::Failure& failure) {
   return {failure.code, boost::system::system_category()};
 }
 
+// The first proxy for every connection, the others in order when it cannot be reached.
+void UseProxies(download_settings& settings, const std::vector<proxy_config>& proxies) {
+  settings.proxy = proxies.empty() ? proxy_config() : proxies.front();
+  settings.further_proxies.assign(proxies.begin() + (proxies.empty() ? 0 : 1), proxies.end());
+}
+
 TaskFailure ToTaskFailure(const httpdl::download_failure& failure) {
   TaskFailure out;
   if (failure.error) {
@@ -55,7 +61,7 @@ TaskFailure ToTaskFailure(const httpdl::download_failure& failure) {
     out.message = failure.error.message();
   }
   out.http_status = failure.http_status;
-  out.proxy_sign_in_refused = httpdl::proxy_sign_in_refused(failure);
+  out.proxy_refusing_sign_in = httpdl::proxy_refusing_sign_in(failure);
   out.cause = httpdl::describe(failure);
   return out;
 }
@@ -90,10 +96,10 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
     return true;
   }
 
-  // For the next run; a run that is going keeps the proxy it started with.
-  void SetProxy(const proxy_config& proxy) {
+  // For the next run; a run that is going keeps the proxies it started with.
+  void SetProxies(const std::vector<proxy_config>& proxies) {
     std::lock_guard lock(settings_mutex_);
-    settings_.proxy = proxy;
+    UseProxies(settings_, proxies);
   }
 
   void Query(TaskStatus& status) {
@@ -250,7 +256,7 @@ class DownloadObj : public std::enable_shared_from_this<DownloadObj> {
   std::atomic<bool> running_{false};
   std::string url_;
   std::wstring path_;
-  std::mutex settings_mutex_;  // the proxy may change between runs
+  std::mutex settings_mutex_;  // the proxies may change between runs
   download_settings settings_;
   std::mutex state_mutex_;
   int state_ = kTask_Pending;
@@ -274,13 +280,13 @@ class Service {
   }
 
   TaskHandle Add(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds,
-                 std::int64_t largestBytes, const proxy_config& proxy) {
+                 std::int64_t largestBytes, const std::vector<proxy_config>& proxies) {
     const std::string key = UrlKey(url);
     TaskHandle handle = nullptr;
     {
       std::lock_guard lock(keys_mutex_);
       if (const auto found = keys_.find(key); found != keys_.end()) {
-        if (const auto task = Find(found->second)) task->SetProxy(proxy);
+        if (const auto task = Find(found->second)) task->SetProxies(proxies);
         return found->second;
       }
       // Handles are distinct addresses that are never reused.
@@ -295,7 +301,7 @@ class Service {
     settings.verify_certificate = true;
     settings.use_stored_url = false;
     settings.largest_file = largestBytes;
-    settings.proxy = proxy;
+    UseProxies(settings, proxies);
     settings.temp_file = path + L".tmp";
     settings.state_file = path + L".cfg";
     {
@@ -344,8 +350,9 @@ class Service {
 }  // namespace
 
 TaskHandle DownloadService::AddTask(const std::string& url, const std::wstring& path, int connections,
-                                    int timeoutSeconds, std::int64_t largestBytes, const proxy_config& proxy) {
-  return Service::Get().Add(url, path, connections, timeoutSeconds, largestBytes, proxy);
+                                    int timeoutSeconds, std::int64_t largestBytes,
+                                    const std::vector<proxy_config>& proxies) {
+  return Service::Get().Add(url, path, connections, timeoutSeconds, largestBytes, proxies);
 }
 
 TaskHandle DownloadService::FindTask(const std::string& url) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "download/http/proxy_config.h"
 
@@ -32,8 +33,9 @@ struct TaskFailure {
   int value = 0;
   std::string message;
   int http_status = 0;  // 0 when no HTTP status caused the failure
-  // The proxy refused it for want of a sign-in, or refused the sign-in given.
-  bool proxy_sign_in_refused = false;
+  // The proxy (host:port) that refused it for want of a sign-in, or refused the sign-in given;
+  // empty for other failures.
+  std::string proxy_refusing_sign_in;
   std::string cause;  // "host not found: ...", "HTTP 404 for every range", ...
 };
 
@@ -59,11 +61,12 @@ std::string UrlKey(std::string_view url);
 class DownloadService {
  public:
   // Adding a URL that already has a task returns that task's handle and changes nothing but its
-  // proxy, which its next run uses (a sign-in given since its last run). The task's file may not
-  // grow past `largestBytes`, nor past the size its server announces. Every connection of the
-  // task goes through `proxy` when it names one.
+  // proxies, which its next run uses (a sign-in given since its last run). The task's file may
+  // not grow past `largestBytes`, nor past the size its server announces. Every connection of
+  // the task goes through the first of `proxies` that can be reached, or directly when there are
+  // none.
   static TaskHandle AddTask(const std::string& url, const std::wstring& path, int connections, int timeoutSeconds,
-                            std::int64_t largestBytes, const proxy_config& proxy = {});
+                            std::int64_t largestBytes, const std::vector<proxy_config>& proxies = {});
   // The task added for `url`; null when there is none.
   static TaskHandle FindTask(const std::string& url);
   // False when the task does not exist or a run of it is still going (TaskStatus::running).

@@ -57,7 +57,7 @@ int CNexvaleDownload::Download() {
   Report(kDownload_Started, 0, 0);
 
   const TaskHandle handle = DownloadService::AddTask(TaskUrl(params_.url), params_.path, params_.connections,
-                                                     params_.timeout_seconds, params_.largest_bytes, params_.proxy);
+                                                     params_.timeout_seconds, params_.largest_bytes, params_.proxies);
   cancelled_ = nullptr;
   active_ = handle;
 

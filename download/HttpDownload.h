@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "download/DownloadService.h"
 #include "download/NetworkWait.h"
@@ -19,8 +20,9 @@ struct DownloadParams {
   // The file may not grow past this, nor past the size its server announces; the setup sets
   // the deployment's largest installer.
   std::int64_t largest_bytes = httpdl::kMaxFileSize;
-  // The proxy every connection goes through; none: direct.
-  httpdl::proxy_config proxy;
+  // The proxies tried in order; every connection goes through the first that can be reached.
+  // None: direct.
+  std::vector<httpdl::proxy_config> proxies;
 };
 
 // Callback kinds: at the start, after each poll that finds the transfer running (value =

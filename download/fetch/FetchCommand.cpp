@@ -78,6 +78,7 @@ int ExitCodeFor(int result) {
 int RunFetchCommand(const std::vector<std::wstring>& arguments) {
   DownloadParams params;
   std::vector<std::wstring> positional;
+  httpdl::proxy_config proxy;
   bool usable = true;
   for (std::size_t i = 0; usable && i < arguments.size(); ++i) {
     const std::wstring& argument = arguments[i];
@@ -90,9 +91,9 @@ int RunFetchCommand(const std::vector<std::wstring>& arguments) {
       // OpenSSL opens file names given in UTF-8 on every platform.
       httpdl::DownloadService::SetTrustedRootsFile(encoding::WideToUtf8(arguments[++i]));
     } else if (argument == L"--proxy" && hasValue) {
-      usable = ParseProxy(arguments[++i], params.proxy);
+      usable = ParseProxy(arguments[++i], proxy);
     } else if (argument == L"--proxy-user" && hasValue) {
-      usable = ParseProxyUser(arguments[++i], params.proxy);
+      usable = ParseProxyUser(arguments[++i], proxy);
     } else if (argument.starts_with(L"--")) {
       usable = false;
     } else {
@@ -103,6 +104,7 @@ int RunFetchCommand(const std::vector<std::wstring>& arguments) {
     std::fputs(kUsage, stderr);
     return 1;
   }
+  if (proxy.used()) params.proxies = {proxy};
   params.url = positional[0];
   params.path = positional[1];
   int result = kDownloadResult_Failed;

@@ -85,8 +85,10 @@ std::string network_words(const download_failure& failure) {
 
 }  // namespace
 
-bool proxy_sign_in_refused(const download_failure& failure) {
-  return failure.stage == failure_stage::proxy && (failure.http_status == 407 || failure.http_status == 401);
+std::string proxy_refusing_sign_in(const download_failure& failure) {
+  const bool refused =
+      failure.stage == failure_stage::proxy && (failure.http_status == 407 || failure.http_status == 401);
+  return refused ? server_of(failure.url).host_and_port : std::string();
 }
 
 std::string describe(const download_failure& failure) {
@@ -101,7 +103,8 @@ std::string describe(const download_failure& failure) {
       return network_words(failure);
     case failure_stage::proxy: {
       const int status = status_of(ec);
-      if (proxy_sign_in_refused(failure)) return "proxy sign-in refused (" + server_of(failure.url).host_and_port + ")";
+      if (const std::string proxy = proxy_refusing_sign_in(failure); !proxy.empty())
+        return "proxy sign-in refused (" + proxy + ")";
       if (status) {
         return "the proxy " + server_of(failure.url).host_and_port + " refused the request (HTTP " +
                std::to_string(status) + ", " + ec.message() + ")";

@@ -32,9 +32,10 @@ struct download_failure {
   explicit operator bool() const { return stage != failure_stage::none; }
 };
 
-// The proxy refused the download for want of a sign-in, or refused the one given: 407, or 401 to
-// the tunnel request (its own request, which some proxies answer so for a wrong password).
-bool proxy_sign_in_refused(const download_failure& failure);
+// The proxy ("host:port") that refused the download for want of a sign-in, or refused the one
+// given: 407, or 401 to the tunnel request (its own request, which some proxies answer so for a
+// wrong password). Empty for any other failure.
+std::string proxy_refusing_sign_in(const download_failure& failure);
 
 // The failure in words: "certificate refused: ...", "host not found: ...", "HTTP 404 for every
 // range", "write failed: disk full", "could not move the download into place: ...", "proxy

@@ -82,6 +82,7 @@ bool multi_download::begin_run(const std::string& url, const download_settings& 
   file_size_ = -1;
   settings_ = settings;
   settings_.timeout_seconds = std::max(settings_.timeout_seconds, 1);
+  further_proxies_tried_ = 0;
   requested_url_ = url;
   {
     std::lock_guard lock(failure_mutex_);
@@ -147,6 +148,17 @@ void multi_download::on_probe_opened(const record_ptr& probe, const error_code& 
     return;
   }
   if (ec && probe->stream->failed_at_proxy()) {
+    // Out of reach (no answer of its own): the next proxy of the list is asked instead.
+    if (status_of(ec) == 0 && further_proxies_tried_ < settings_.further_proxies.size()) {
+      {
+        // The probe is the only connection so far; the next takes its place, the first.
+        std::lock_guard lock(connections_mutex_);
+        connections_.clear();
+      }
+      settings_.proxy = settings_.further_proxies[further_proxies_tried_++];
+      open_probe();
+      return;
+    }
     fail_start({failure_stage::proxy, ec, status_of(ec), "http://" + settings_.proxy.address(), {}});
     return;
   }

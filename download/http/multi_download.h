@@ -43,6 +43,9 @@ struct download_settings {
   std::function<std::unique_ptr<storage_interface>()> storage_factory;  // none: a file_storage
   httpdl::header_options header_options;                                // copied into every request
   proxy_config proxy;
+  // Proxies tried in order when the one before cannot be reached (the list a configuration
+  // script answers); the first that answers, even with a refusal, carries every connection.
+  std::vector<proxy_config> further_proxies;
   std::string ca_file;  // further trusted roots (PEM) for every connection; empty: none
   // The largest file this download may become: a larger announced size fails the start, and a
   // body of unknown size that grows past it fails the transfer.
@@ -212,6 +215,8 @@ class multi_download {
   record_ptr probe_;
   std::uint64_t probe_steps_seen_ = 0;
   std::string probe_timed_out_;
+  // How many of settings_.further_proxies the probe has tried this run.
+  std::size_t further_proxies_tried_ = 0;
 };
 
 }  // namespace httpdl

@@ -662,18 +662,19 @@ TEST_F(WrapperDownload, ATaskRefusedByTheSignInProxyRunsAgainWithTheSignInGivenS
   const std::string url = "https://" + testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY") + "/" + name;
   const std::string proxy = testsupport::RequiredEnvironment("NEXVALE_TEST_SIGNIN_PROXY");
   const std::string signIn = testsupport::RequiredEnvironment("NEXVALE_TEST_PROXY_USER");
-  params_.proxy.kind = httpdl::proxy_config::proxy_kind::http;
-  params_.proxy.host = proxy.substr(0, proxy.rfind(':'));
-  params_.proxy.port = static_cast<std::uint16_t>(std::stoi(proxy.substr(proxy.rfind(':') + 1)));
+  params_.proxies.resize(1);
+  params_.proxies[0].kind = httpdl::proxy_config::proxy_kind::http;
+  params_.proxies[0].host = proxy.substr(0, proxy.rfind(':'));
+  params_.proxies[0].port = static_cast<std::uint16_t>(std::stoi(proxy.substr(proxy.rfind(':') + 1)));
   EXPECT_EQ(Download(encoding::AnsiToWide(url)), kDownloadResult_Failed);
   TaskStatus status;
   ASSERT_TRUE(QueryDownloadOf(encoding::AnsiToWide(url), status));
-  EXPECT_TRUE(status.failure.proxy_sign_in_refused) << status.failure.cause;
+  EXPECT_EQ(status.failure.proxy_refusing_sign_in, proxy) << status.failure.cause;
   EXPECT_EQ(status.failure.cause, "proxy sign-in refused (" + proxy + ")");
   const httpdl::TaskHandle task = DownloadService::FindTask(url);
 
-  params_.proxy.user_name = signIn.substr(0, signIn.find(':'));
-  params_.proxy.password = signIn.substr(signIn.find(':') + 1);
+  params_.proxies[0].user_name = signIn.substr(0, signIn.find(':'));
+  params_.proxies[0].password = signIn.substr(signIn.find(':') + 1);
   EXPECT_EQ(Download(encoding::AnsiToWide(url)), kDownloadResult_Complete);
   EXPECT_EQ(DownloadService::FindTask(url), task);
   EXPECT_EQ(ReadFileBytes(target_), content_);

@@ -362,6 +362,32 @@ TEST_F(ThroughProxy, SignInIsSentOnEveryRequestAndItsRefusalNamesTheProxy) {
   EXPECT_EQ(describe(unreachable.failure()), "proxy: connection refused: 127.0.0.1:9");
 }
 
+// A list of proxies is walked in order past those out of reach; the first that answers carries
+// every connection, and when none can be reached the last is named.
+TEST_F(ThroughProxy, TheFirstProxyOfTheListThatCanBeReachedCarriesTheDownload) {
+  const std::string content = RandomBytes(700000);
+  ServeFile("listed.bin", content);
+  proxy_config unreachable = Proxy("NEXVALE_TEST_PROXY", false);
+  unreachable.port = 9;
+  proxy_config alsoUnreachable = unreachable;
+  alsoUnreachable.port = 10;
+  const testsupport::Appended proxy_log(encoding::Utf8ToWide(WorldPath("NEXVALE_TEST_PROXY_LOG")));
+  settings_.proxy = unreachable;
+  settings_.further_proxies = {alsoUnreachable, Proxy("NEXVALE_TEST_PROXY", false)};
+  multi_download download(io_);
+  ASSERT_TRUE(Download(download, Behind("https", "/multi/listed.bin")));
+  ExpectComplete(download, content);
+  EXPECT_NE(proxy_log.Text().find("CONNECT " + testsupport::RequiredEnvironment("NEXVALE_TEST_BEHIND_PROXY") + ":443"),
+            std::string::npos);
+
+  std::filesystem::remove(encoding::ToPath(settings_.state_file));
+  std::filesystem::remove(encoding::ToPath(settings_.temp_file));
+  settings_.further_proxies = {alsoUnreachable};
+  multi_download none(io_);
+  ASSERT_TRUE(Download(none, Behind("https", "/multi/listed.bin")));
+  EXPECT_EQ(describe(none.failure()), "proxy: connection refused: " + alsoUnreachable.address());
+}
+
 TEST_F(MultiDownload, FreshSmallFileStaysOnTheProbeConnection) {
   for (std::size_t size : {std::size_t{1000}, std::size_t{1}}) {
     SCOPED_TRACE(size);
