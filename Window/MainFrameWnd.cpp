@@ -1,8 +1,8 @@
 #include "Window/MainFrameWnd.h"
 
 #include "Window/FolderChooser.h"
-#include "Window/SetupWindow.h"
 #include "Window/ProxySignInPrompt.h"
+#include "Window/SetupWindow.h"
 #include "Window/WinMessBox.h"
 #include "Window/WinStopBox.h"
 #include "Window/flow/InstallPathCheck.h"

@@ -4,6 +4,7 @@
 
 #include "base/AsciiText.h"
 #include "download/http/error.h"
+#include "download/http/response_head.h"
 #include "download/http/state_file.h"
 
 namespace httpdl {
@@ -90,7 +91,10 @@ probe_verdict interpret_probe(const header_options& head) {
     if (!verdict.multi_connection && answered.first > 0) return refuse(errors::malformed_response_headers);
   }
   if (verdict.file_size > kMaxFileSize) return refuse(errors::size_out_of_bounds);
-  verdict.keep_alive = asciitext::Lowered(head.value_of(option::connection)) == "keep-alive";
+  // As HTTP/1.1 has it, and as the stream reuses its connection: open unless the answer says
+  // "close". Proxies often leave the header out; closing after each range then cost a connection
+  // and a wait for the next timer tick per range.
+  verdict.keep_alive = !names_token(head.value_of(option::connection), "close");
   verdict.validator = file_validator(head);
   return verdict;
 }

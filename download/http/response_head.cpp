@@ -31,6 +31,13 @@ bool read_number(std::string_view text, std::size_t& pos, unsigned max, unsigned
   return true;
 }
 
+void take_length(std::string_view text, std::int64_t& length) {
+  if (const auto value = asciitext::ParseDecimal(text, INT64_MAX))
+    length = std::max(length, static_cast<std::int64_t>(*value));
+}
+
+}  // namespace
+
 bool names_token(std::string_view list, std::string_view token) {
   while (!list.empty()) {
     const auto comma = list.find(',');
@@ -40,13 +47,6 @@ bool names_token(std::string_view list, std::string_view token) {
   }
   return false;
 }
-
-void take_length(std::string_view text, std::int64_t& length) {
-  if (const auto value = asciitext::ParseDecimal(text, INT64_MAX))
-    length = std::max(length, static_cast<std::int64_t>(*value));
-}
-
-}  // namespace
 
 bool parse_status_line(std::string_view line, int& status) {
   // Version numbers are only checked for form; their value is bounded to keep them finite.

@@ -23,6 +23,9 @@ struct response_head {
   bool connection_close = false;     // the server's Connection names "close"
 };
 
+// Whether a comma-separated header value such as Connection's names `token` (any case).
+bool names_token(std::string_view list, std::string_view token);
+
 // One status line with its CR LF: "HTTP/" digits "." digits SP code SP reason CR LF.
 bool parse_status_line(std::string_view line, int& status);
 

@@ -132,11 +132,17 @@ TEST(ProbeAnswer, DecidesSizeAndConnectionsOrRefusesTheAnswer) {
   }
 }
 
-TEST(ProbeAnswer, KeepAliveOnlyWhenTheServerSaysSo) {
-  for (const auto& [connection, kept] : {std::pair{"keep-alive", true}, {"Keep-Alive", true}, {"close", false}}) {
+TEST(ProbeAnswer, ConnectionsStayOpenUnlessTheServerSaysClose) {
+  for (const auto& [connection, kept] : {std::pair{"keep-alive", true},
+                                         {"Keep-Alive", true},
+                                         {"close", false},
+                                         {"Close", false},
+                                         {"upgrade, close", false},
+                                         {"closed", true}}) {
     EXPECT_EQ(interpret_probe(OptionsOf({"206", nullptr, "bytes 0-9/10", connection})).keep_alive, kept) << connection;
   }
-  EXPECT_FALSE(interpret_probe(OptionsOf({"206", nullptr, "bytes 0-9/10", nullptr})).keep_alive);
+  // No Connection header, as many proxies answer: HTTP/1.1 keeps the connection.
+  EXPECT_TRUE(interpret_probe(OptionsOf({"206", nullptr, "bytes 0-9/10", nullptr})).keep_alive);
 }
 
 TEST(ProbeAnswer, TheFilesVersionIsItsStrongTagOrElseItsDate) {
