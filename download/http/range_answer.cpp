@@ -91,10 +91,9 @@ probe_verdict interpret_probe(const header_options& head) {
     if (!verdict.multi_connection && answered.first > 0) return refuse(errors::malformed_response_headers);
   }
   if (verdict.file_size > kMaxFileSize) return refuse(errors::size_out_of_bounds);
-  // As HTTP/1.1 has it, and as the stream reuses its connection: open unless the answer says
-  // "close". Proxies often leave the header out; closing after each range then cost a connection
-  // and a wait for the next timer tick per range.
-  verdict.keep_alive = !names_token(head.value_of(option::connection), "close");
+  // As the stream reuses its connection. Proxies often leave the header out of an HTTP/1.1
+  // answer; closing after each range then cost a connection and a wait for the next timer tick.
+  verdict.keep_alive = keeps_connection(head);
   verdict.validator = file_validator(head);
   return verdict;
 }

@@ -31,13 +31,6 @@ bool read_number(std::string_view text, std::size_t& pos, unsigned max, unsigned
   return true;
 }
 
-void take_length(std::string_view text, std::int64_t& length) {
-  if (const auto value = asciitext::ParseDecimal(text, INT64_MAX))
-    length = std::max(length, static_cast<std::int64_t>(*value));
-}
-
-}  // namespace
-
 bool names_token(std::string_view list, std::string_view token) {
   while (!list.empty()) {
     const auto comma = list.find(',');
@@ -48,7 +41,21 @@ bool names_token(std::string_view list, std::string_view token) {
   return false;
 }
 
-bool parse_status_line(std::string_view line, int& status) {
+void take_length(std::string_view text, std::int64_t& length) {
+  if (const auto value = asciitext::ParseDecimal(text, INT64_MAX))
+    length = std::max(length, static_cast<std::int64_t>(*value));
+}
+
+}  // namespace
+
+bool keeps_connection(const header_options& head) {
+  const std::string version = head.value_of(option::http_version);
+  const bool before_1_1 = version == "HTTP/1.0" || version.rfind("HTTP/0.", 0) == 0;
+  const std::string connection = head.value_of(option::connection);
+  return before_1_1 ? names_token(connection, "keep-alive") : !names_token(connection, "close");
+}
+
+bool parse_status_line(std::string_view line, int& status, std::string* version) {
   // Version numbers are only checked for form; their value is bounded to keep them finite.
   constexpr unsigned kMaxVersion = 999;
   if (line.size() < 2 || line.substr(line.size() - 2) != "\r\n") return false;
@@ -64,6 +71,7 @@ bool parse_status_line(std::string_view line, int& status) {
     return false;
   }
   status = static_cast<int>(code);
+  if (version) *version = "HTTP/" + std::to_string(major) + "." + std::to_string(minor);
   return true;
 }
 
@@ -108,8 +116,6 @@ boost::system::error_code parse_header_block(std::string_view block, response_he
         take_length(asciitext::TrimBlanks(std::string_view(value).substr(slash + 1)), head.content_length);
     } else if (asciitext::EqualsIgnoringCase(name, "Transfer-Encoding")) {
       head.chunked = asciitext::EqualsIgnoringCase(value, "chunked");
-    } else if (asciitext::EqualsIgnoringCase(name, "Connection")) {
-      head.connection_close = head.connection_close || names_token(value, "close");
     }
     head.options.insert(std::move(name), std::move(value));
   }
@@ -124,7 +130,8 @@ response_head_parser::result response_head_parser::fail(boost::system::error_cod
 
 response_head_parser::result response_head_parser::finish_status_line() {
   int status = 0;
-  if (!parse_status_line(line_, status)) return fail(errors::malformed_status_line);
+  std::string version;
+  if (!parse_status_line(line_, status, &version)) return fail(errors::malformed_status_line);
   line_.clear();
   if (status == 100) {
     phase_ = phase::after_continue_cr;
@@ -133,6 +140,7 @@ response_head_parser::result response_head_parser::finish_status_line() {
   head_ = response_head();
   head_.status_code = status;
   head_.options.insert(option::status_code, std::to_string(status));
+  head_.options.insert(option::http_version, std::move(version));
   phase_ = phase::header_block;
   return result::need_more;
 }
