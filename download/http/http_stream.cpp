@@ -344,8 +344,8 @@ http_stream::wire http_stream::on_head_complete() {
   content_length_ = head.content_length;
   body_length_ = head.body_length;
   chunked_ = head.chunked;
-  keep_alive_ = !asciitext::EqualsIgnoringCase(sent_options_.value_of(option::connection), "close") &&
-                keeps_connection(head.options);
+  keep_alive_ =
+      !asciitext::EqualsIgnoringCase(sent_options_.value_of(option::connection), "close") && !head.connection_close;
   const unix_seconds now = now_seconds();
   for (const auto& [name, value] : response_options_.entries()) {
     if (asciitext::EqualsIgnoringCase(name, "set-cookie")) cookies_.set_cookie(value, url_, now);

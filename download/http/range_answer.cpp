@@ -4,7 +4,6 @@
 
 #include "base/AsciiText.h"
 #include "download/http/error.h"
-#include "download/http/response_head.h"
 #include "download/http/state_file.h"
 
 namespace httpdl {
@@ -91,9 +90,7 @@ probe_verdict interpret_probe(const header_options& head) {
     if (!verdict.multi_connection && answered.first > 0) return refuse(errors::malformed_response_headers);
   }
   if (verdict.file_size > kMaxFileSize) return refuse(errors::size_out_of_bounds);
-  // As the stream reuses its connection. Proxies often leave the header out of an HTTP/1.1
-  // answer; closing after each range then cost a connection and a wait for the next timer tick.
-  verdict.keep_alive = keeps_connection(head);
+  verdict.keep_alive = asciitext::Lowered(head.value_of(option::connection)) == "keep-alive";
   verdict.validator = file_validator(head);
   return verdict;
 }

@@ -48,14 +48,7 @@ void take_length(std::string_view text, std::int64_t& length) {
 
 }  // namespace
 
-bool keeps_connection(const header_options& head) {
-  const std::string version = head.value_of(option::http_version);
-  const bool before_1_1 = version == "HTTP/1.0" || version.rfind("HTTP/0.", 0) == 0;
-  const std::string connection = head.value_of(option::connection);
-  return before_1_1 ? names_token(connection, "keep-alive") : !names_token(connection, "close");
-}
-
-bool parse_status_line(std::string_view line, int& status, std::string* version) {
+bool parse_status_line(std::string_view line, int& status) {
   // Version numbers are only checked for form; their value is bounded to keep them finite.
   constexpr unsigned kMaxVersion = 999;
   if (line.size() < 2 || line.substr(line.size() - 2) != "\r\n") return false;
@@ -71,7 +64,6 @@ bool parse_status_line(std::string_view line, int& status, std::string* version)
     return false;
   }
   status = static_cast<int>(code);
-  if (version) *version = "HTTP/" + std::to_string(major) + "." + std::to_string(minor);
   return true;
 }
 
@@ -116,6 +108,8 @@ boost::system::error_code parse_header_block(std::string_view block, response_he
         take_length(asciitext::TrimBlanks(std::string_view(value).substr(slash + 1)), head.content_length);
     } else if (asciitext::EqualsIgnoringCase(name, "Transfer-Encoding")) {
       head.chunked = asciitext::EqualsIgnoringCase(value, "chunked");
+    } else if (asciitext::EqualsIgnoringCase(name, "Connection")) {
+      head.connection_close = head.connection_close || names_token(value, "close");
     }
     head.options.insert(std::move(name), std::move(value));
   }
@@ -130,8 +124,7 @@ response_head_parser::result response_head_parser::fail(boost::system::error_cod
 
 response_head_parser::result response_head_parser::finish_status_line() {
   int status = 0;
-  std::string version;
-  if (!parse_status_line(line_, status, &version)) return fail(errors::malformed_status_line);
+  if (!parse_status_line(line_, status)) return fail(errors::malformed_status_line);
   line_.clear();
   if (status == 100) {
     phase_ = phase::after_continue_cr;
@@ -140,7 +133,6 @@ response_head_parser::result response_head_parser::finish_status_line() {
   head_ = response_head();
   head_.status_code = status;
   head_.options.insert(option::status_code, std::to_string(status));
-  head_.options.insert(option::http_version, std::move(version));
   phase_ = phase::header_block;
   return result::need_more;
 }

@@ -20,16 +20,11 @@ struct response_head {
   std::int64_t body_length = -1;     // Content-Length alone: where this response's body ends
   std::string location;              // as received; the stream makes it absolute
   bool chunked = false;              // Transfer-Encoding: chunked
+  bool connection_close = false;     // the server's Connection names "close"
 };
 
-// Whether the connection that carried an answer with this head (its options, "_http_version"
-// included) may carry another request: for HTTP/1.1 and later unless its Connection names
-// "close", for HTTP/1.0 only when it names "keep-alive". A head without a version counts as 1.1.
-bool keeps_connection(const header_options& head);
-
-// One status line with its CR LF: "HTTP/" digits "." digits SP code SP reason CR LF. The version
-// goes to `version` as "HTTP/<major>.<minor>" when asked for.
-bool parse_status_line(std::string_view line, int& status, std::string* version = nullptr);
+// One status line with its CR LF: "HTTP/" digits "." digits SP code SP reason CR LF.
+bool parse_status_line(std::string_view line, int& status);
 
 // A whole header block, each line ended by CR LF or a bare LF, without the empty line that
 // ends it. Appends the headers to `head.options` and fills the recognised values.

@@ -93,7 +93,6 @@ TEST(ResponseHead, ReadsHeadersInOrderAndLeavesTheBody) {
     EXPECT_EQ(out.head.status_code, 206);
     EXPECT_EQ(out.head.content_type, "application/octet-stream");
     const std::vector<header_options::entry> expected = {{"_status_code", "206"},
-                                                         {"_http_version", "HTTP/1.1"},
                                                          {"Content-Type", "application/octet-stream"},
                                                          {"X-Folded", "first second"},
                                                          {"x-bare-lf", "yes"},
@@ -181,33 +180,11 @@ TEST(ResponseHead, RecognisesLocationTransferCodingAndConnection) {
   ASSERT_EQ(out.result, response_head_parser::result::done);
   EXPECT_EQ(out.head.location, "/a");
   EXPECT_TRUE(out.head.chunked);
-  EXPECT_FALSE(keeps_connection(out.head.options));
+  EXPECT_TRUE(out.head.connection_close);
 
   const Outcome plain = Parse("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nConnection: keep-alive\r\n\r\n");
   EXPECT_FALSE(plain.head.chunked);
-  EXPECT_TRUE(keeps_connection(plain.head.options));
-}
-
-// HTTP/1.1 keeps the connection unless told "close" (many proxies send no Connection at all);
-// HTTP/1.0 (as proxies such as tinyproxy answer) only when told "keep-alive".
-TEST(ResponseHead, TheConnectionIsKeptAsTheAnswersVersionHasIt) {
-  const struct {
-    const char* head;
-    bool kept;
-  } cases[] = {
-      {"HTTP/1.1 206 Partial Content\r\n\r\n", true},
-      {"HTTP/1.1 206 Partial Content\r\nConnection: close\r\n\r\n", false},
-      {"HTTP/1.1 206 Partial Content\r\nConnection: Keep-Alive\r\n\r\n", true},
-      {"HTTP/2.0 206 Partial Content\r\n\r\n", true},
-      {"HTTP/1.0 206 Partial Content\r\n\r\n", false},
-      {"HTTP/1.0 206 Partial Content\r\nConnection: keep-alive\r\n\r\n", true},
-      {"HTTP/01.00 206 Partial Content\r\n\r\n", false},
-  };
-  for (const auto& c : cases) {
-    const Outcome out = Parse(c.head);
-    ASSERT_EQ(out.result, response_head_parser::result::done) << c.head;
-    EXPECT_EQ(keeps_connection(out.head.options), c.kept) << c.head;
-  }
+  EXPECT_FALSE(plain.head.connection_close);
 }
 
 TEST(ResponseHead, EndOfStreamIsReportedByWhereItCame) {
