@@ -461,12 +461,14 @@ void multi_download::on_data(std::size_t index, const record_ptr& record, const 
   if (multi_connection_ && !abort_ &&
       record->bytes_in_range >= record->request_range.right - record->request_range.left + 1) {
     // The next range goes on the same connection, unless the server closes it or this is the
-    // probe's answer, which runs on to the file's end.
+    // probe's answer, which runs on to the file's end: then on a new connection at once, since
+    // the server answered in full (waiting for the timer's tick idled the connection for up to a
+    // second per range, most of the time of a small range through a proxy that closes).
     if (ec || !keep_alive_ || record->open_ended) {
       if (allocated_.is_full()) {
         finish_record(*record);
       } else {
-        record->reconnect = true;
+        reopen_or_retire(index, record);
       }
       return;
     }
