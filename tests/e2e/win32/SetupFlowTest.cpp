@@ -975,47 +975,39 @@ INSTANTIATE_TEST_SUITE_P(Settings, ProxyFlowTest,
                                            ProxyCase{"NoProxySet", 0, "no proxy set"}),
                          [](const ::testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
 
-// The system's credential prompt of the setup (a dialog with a password field), once it shows.
-HWND WaitForSignInPrompt(const std::wstring& title, int ms) {
-  HWND prompt = nullptr;
-  const auto passwordField = [](HWND dialog) {
-    HWND found = nullptr;
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM out) {
-          wchar_t name[16] = {};
-          GetClassNameW(child, name, 16);
-          if (lstrcmpiW(name, L"Edit") != 0 || !(GetWindowLongW(child, GWL_STYLE) & ES_PASSWORD)) return TRUE;
-          *reinterpret_cast<HWND*>(out) = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  };
-  realinput::PumpUntil(
-      [&] {
-        prompt = FindWindowW(L"#32770", title.c_str());
-        return prompt && IsWindowVisible(prompt) && passwordField(prompt);
-      },
-      ms);
-  if (prompt) realinput::WaitForeground(prompt, 5000);
-  return prompt;
+// Collects a dialog's visible edit fields, in the order of their windows.
+BOOL CALLBACK CollectEditField(HWND child, LPARAM out) {
+  wchar_t name[16] = {};
+  GetClassNameW(child, name, 16);
+  if (lstrcmpiW(name, L"Edit") == 0 && IsWindowVisible(child)) {
+    reinterpret_cast<std::vector<HWND>*>(out)->push_back(child);
+  }
+  return TRUE;
 }
 
 // The edit fields of a dialog, in the order of their windows: the user name's first.
 std::vector<HWND> EditFields(HWND dialog) {
   std::vector<HWND> fields;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM out) {
-        wchar_t name[16] = {};
-        GetClassNameW(child, name, 16);
-        if (lstrcmpiW(name, L"Edit") == 0 && IsWindowVisible(child))
-          reinterpret_cast<std::vector<HWND>*>(out)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&fields));
+  EnumChildWindows(dialog, CollectEditField, reinterpret_cast<LPARAM>(&fields));
   return fields;
+}
+
+// The system's credential prompt of the setup (a dialog with a password field), once it shows.
+HWND WaitForSignInPrompt(const std::wstring& title, int ms) {
+  HWND prompt = nullptr;
+  const auto hasPasswordField = [](HWND dialog) {
+    const std::vector<HWND> fields = EditFields(dialog);
+    return std::any_of(fields.begin(), fields.end(),
+                       [](HWND field) { return (GetWindowLongW(field, GWL_STYLE) & ES_PASSWORD) != 0; });
+  };
+  realinput::PumpUntil(
+      [&] {
+        prompt = FindWindowW(L"#32770", title.c_str());
+        return prompt && IsWindowVisible(prompt) && hasPasswordField(prompt);
+      },
+      ms);
+  if (prompt) realinput::WaitForeground(prompt, 5000);
+  return prompt;
 }
 
 // The world's sign-in proxy as the user's fixed proxy: the download asks for the sign-in with
