@@ -72,13 +72,23 @@ lane() {
     echo "test: lane $name ended after $(($(date +%s) - start)) s with status $status"
   ) &
 }
-# A suite in a test world of its own.
+# A suite in a test world of its own. A world whose set-up failed (under the load of the other
+# lanes Wine now and then fails to start a program, and every set-up step is a program) is set up
+# once more, recorded as a re-run; the world says it is ready just before it runs the suite.
 in_world() {
-  local name=$1 began status
+  local name=$1 began status attempt ready
   shift
   began=$(date +%s)
-  unshare --net -- tests/harness/run-in-namespace.sh "$@"
-  status=$?
+  ready=$(mktemp "$PWD/$suites/world-ready.XXXXXX")
+  for attempt in 1 2; do
+    rm -f "$ready"
+    NEXVALE_WORLD_READY_FILE=$ready unshare --net -- tests/harness/run-in-namespace.sh "$@"
+    status=$?
+    [ "$status" = 0 ] || [ -e "$ready" ] || [ "$attempt" = 2 ] && break
+    echo "test: the world for \"$name\" could not be set up (status $status); setting it up once more" >&2
+    echo "RERUN world set-up for $name (attempt $attempt)" >>"$NEXVALE_RERUN_LOG"
+  done
+  rm -f "$ready"
   phase "$name" "$began"
   return $status
 }
@@ -139,4 +149,11 @@ echo "test: finished in $(($(date +%s) - start)) s"
 # The suites' counts together, from ctest's closing lines ("... N tests failed out of M").
 cat "$suites"/*.log | sed -n 's/.* \([0-9]*\) tests\? failed out of \([0-9]*\)$/\1 \2/p' |
   awk '{ failed += $1; total += $2 } END { printf "test: %d passed, %d failed\n", total - failed, failed }'
+# Last, where the end of the output shows it: each lane that failed, with its closing lines.
+for log in "${lanes[@]}"; do
+  lane_status=$(cat "$suites/$log.status" 2>/dev/null || echo "none")
+  [ "$lane_status" = 0 ] && continue
+  echo "test: FAILED: lane $log ended with status $lane_status; its last lines:"
+  grep -v '^ *$' "$suites/$log.log" | tail -n 5 | sed 's/^/  /'
+done
 exit "$status"

@@ -9,6 +9,8 @@
 #
 # NEXVALE_WINE_BITS (32 or 64) chooses the prefix: 32-bit with Debian's wine32, or 64-bit with
 # wine64 on hosts whose kernel cannot run 32-bit programs.
+# NEXVALE_WORLD_READY_FILE, when set, names a file made once the world is set up, just before
+# the command starts: a caller tells a world that could not be set up from a failing command.
 #
 # Exported to the command: DISPLAY, WINEPREFIX, WINEARCH, NEXVALE_WINE (the loader to start
 # Windows programs with), NEXVALE_TEST_RUN (the run folder),
@@ -249,4 +251,5 @@ done
 iptables -A OUTPUT -o lo -d 127.0.0.4 -p tcp -m owner ! --uid-owner tinyproxy -j REJECT --reject-with tcp-reset \
   || fail "cannot keep the site behind the proxies (iptables, which scripts/setup.sh installs)"
 
+if [ -n "${NEXVALE_WORLD_READY_FILE:-}" ]; then touch "$NEXVALE_WORLD_READY_FILE"; fi
 "$@"
