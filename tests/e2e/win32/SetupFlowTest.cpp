@@ -634,7 +634,14 @@ TEST_P(FailurePromptTest, AbortRetryIgnoreAndIgnoreOpensTheAddressAndGoesBack) {
   Answer(failure, IDIGNORE);
   ASSERT_TRUE(realinput::PumpUntil([&] { return !BrowserOpened().empty(); }, 20000));
   EXPECT_EQ(BrowserOpened(), "https://localhost/data-recovery/vandrel-for-win.exe");
-  EXPECT_TRUE(LoggedInOrder({"UpdateWindowSate:kWindow_Downloading", "UpdateWindowSate:kWindow_Init"}));
+  // The first page comes back after the browser was given the address (on a loaded machine a
+  // few hundred milliseconds later).
+  EXPECT_TRUE(realinput::PumpUntil(
+      [&] {
+        return LoggedInOrder({"UpdateWindowSate:kWindow_Downloading", "UpdateWindowSate:kWindow_Init"});
+      },
+      10000))
+      << log_->Text();
   Photograph(L"first-page-after-ignore-" + language_);
 
   // Back on the first page, closing asks the first page's question; No keeps the setup.
