@@ -270,10 +270,12 @@ void CMainFrameWnd::ToggleCustomisePanel() {
   // Only a change moves the window: selecting an open panel again (a second error) keeps it.
   if (panel->IsVisible() == open) return;
   panel->SetAttribute(L"visible", open ? L"true" : L"false");
+  // From the skin's height, not the current one: at a scale that is no whole multiple the
+  // panel's rounded height added and taken away would drift.
   RECT client{};
   GetClientRect(static_cast<HWND>(GetNativeWindow()), &client);
-  ResizeClient(client.right - client.left,
-               client.bottom - client.top + (open ? kCustomisePanelHeight : -kCustomisePanelHeight));
+  const SkinUI::UIScale& scale = manager_.GetScale();
+  ResizeClient(client.right - client.left, manager_.GetInitSize().cy + (open ? scale.Px(kCustomisePanelHeight) : 0));
 }
 
 void CMainFrameWnd::ChooseInstallFolder() {

@@ -85,6 +85,13 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
       const auto state = ParseState(value, parsed.error);
       if (!state) return parsed;
       request.states.push_back(*state);
+    } else if (option == L"--dpi") {
+      const auto dpi = WholeNumber(value, 48, 480);
+      if (!dpi) {
+        parsed.error = L"--dpi takes a display's DPI from 48 to 480: " + value;
+        return parsed;
+      }
+      request.dpi = *dpi;
     } else if (option == L"--png") {
       request.output = value;
     } else {
@@ -101,9 +108,10 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
 }
 
 const wchar_t* Usage() {
-  return L"usage: skin_preview --window NAME [--language NAME] [--page N] [--state STATE]... [--png FILE]\n"
+  return L"usage: skin_preview --window NAME [--language NAME] [--page N] [--state STATE]... [--dpi DPI] [--png FILE]\n"
          L"  NAME: main, WinMessageBox or WinStopInstallBox (\"_rtl\" is chosen by the language)\n"
-         L"  STATE: progress=PERCENT, hot=CONTROL, pushed=CONTROL, disabled=CONTROL, panel, error, tip, finish\n";
+         L"  STATE: progress=PERCENT, hot=CONTROL, pushed=CONTROL, disabled=CONTROL, panel, error, tip, finish\n"
+         L"  DPI: the display's, 96 for 100 %, 144 for 150 %, 192 for 200 %\n";
 }
 
 }  // namespace preview

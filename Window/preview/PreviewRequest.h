@@ -31,6 +31,7 @@ struct PreviewRequest {
   int page = 0;
   std::vector<StateChange> states;
   std::wstring output;  // the PNG; empty paints nothing
+  int dpi = 96;         // the display's, which scales the skin's lengths, fonts and pictures
 };
 
 struct ParsedArguments {
@@ -40,7 +41,7 @@ struct ParsedArguments {
 };
 
 // Arguments after the program name:
-//   --window NAME [--language NAME] [--page N] [--state STATE]... [--png FILE]
+//   --window NAME [--language NAME] [--page N] [--state STATE]... [--dpi DPI] [--png FILE]
 // STATE is one of progress=PERCENT, hot=CONTROL, pushed=CONTROL, disabled=CONTROL, panel, error,
 // tip, finish.
 ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments);

@@ -104,19 +104,20 @@ void CButtonUI::SetFiveStatusImage(const wchar_t* description) {
     LOG_PRINTW(kLog_Warn, L"fivestatusimage \"%s\" not used: the picture cannot be had", description);
     return;
   }
-  const int32_t strip = image->width / 5;
+  // In the picture's skin pixels, as a description's source is.
+  const int32_t strip = image->skinWidth / 5;
   if (strip <= 0) {
     LOG_PRINTW(kLog_Warn, L"fivestatusimage \"%s\" not used: %d pixels wide, less than five strips", description,
-               image->width);
+               image->skinWidth);
     return;
   }
   constexpr ButtonPicture kStripOrder[] = {ButtonPicture::kNormal, ButtonPicture::kPushed, ButtonPicture::kHot,
                                            ButtonPicture::kFocused, ButtonPicture::kDisabled};
   for (int i = 0; i < 5; ++i)
-    SetPicture(kStripOrder[i], WithSource(description, UIRect{i * strip, 0, (i + 1) * strip, image->height}));
+    SetPicture(kStripOrder[i], WithSource(description, UIRect{i * strip, 0, (i + 1) * strip, image->skinHeight}));
   if (float_ && fixedWidth_ == 0 && fixedHeight_ == 0) {
     SetFixedWidth(strip);
-    SetFixedHeight(image->height);
+    SetFixedHeight(image->skinHeight);
   }
 }
 

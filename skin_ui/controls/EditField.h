@@ -19,6 +19,8 @@ class IEditField {
   virtual void Place(const UIRect& rect) = 0;
   virtual void SetMaxChars(int32_t count) = 0;
   virtual void SetReadOnly(bool readOnly) = 0;
+  // Takes the owner's font again: the window's fonts were made anew for another scale.
+  virtual void RefreshFont() = 0;
   // Clears the selection and presses the left button at `point`, relative to the field.
   virtual void PressAt(UIPoint point) = 0;
   // Closes the field at once without touching its owner again: for an owner that goes away.

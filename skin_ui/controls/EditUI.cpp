@@ -55,9 +55,15 @@ void CEditUI::SetEnabled(bool enabled) {
   if (!IsEnabled()) state_ = 0;
 }
 
+void CEditUI::ScaleChanged() {
+  // The open field's font handle went with the old scale; its place follows with the layout.
+  if (field_) field_->RefreshFont();
+  CLabelUI::ScaleChanged();
+}
+
 UIRect CEditUI::GetFieldRect() {
   const int32_t fontHeight = manager_ ? manager_->GetFontMetrics(font_).height : 0;
-  UIRect rect = PlaceEditField(item_, textPadding_, fontHeight);
+  UIRect rect = PlaceEditField(item_, GetTextPadding(), fontHeight);
   if (!ClipToAncestors(rect)) return UIRect{};
   return rect;
 }
@@ -102,8 +108,9 @@ void CEditUI::HandleEvent(UIEvent& event) {
       }
       if (field_ && !autoSelAll_) {
         // The caret goes where the user pressed, as if the field itself had been clicked.
-        field_->PressAt(UIPoint{Saturate(int64_t{event.mouse.x} - item_.left - textPadding_.left),
-                                Saturate(int64_t{event.mouse.y} - item_.top - textPadding_.top)});
+        const UIRect pad = GetTextPadding();
+        field_->PressAt(UIPoint{Saturate(int64_t{event.mouse.x} - item_.left - pad.left),
+                                Saturate(int64_t{event.mouse.y} - item_.top - pad.top)});
       }
       return;
     case kEventMouseMove:

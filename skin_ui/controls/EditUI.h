@@ -28,6 +28,7 @@ class CEditUI : public CLabelUI {
   // which closes an open field. (Hiding the edit itself does that as for any control.)
   void SetParentVisible(bool visible) override;
   void SetEnabled(bool enabled = true) override;
+  void ScaleChanged() override;
   void HandleEvent(UIEvent& event) override;
   void SetAttribute(const wchar_t* name, const wchar_t* value) override;
   UISize MeasureSize(UISize available) override;

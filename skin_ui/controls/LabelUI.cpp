@@ -116,16 +116,17 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
 }
 
 UISize CLabelUI::MeasureSize(UISize available) {
-  if (fixedWidth_ > 0 && fixedHeight_ > 0) return UISize{fixedWidth_, fixedHeight_};
+  if (fixedWidth_ > 0 && fixedHeight_ > 0) return UISize{GetFixedWidth(), GetFixedHeight()};
   if (IsMultiLine() && available != estimateAvailable_) needsEstimate_ = true;
   if (!needsEstimate_) return estimate_;
   estimateAvailable_ = available;
   needsEstimate_ = false;
-  UISize size{fixedWidth_, fixedHeight_};
+  UISize size{GetFixedWidth(), GetFixedHeight()};
   if (!manager_) return estimate_ = size;
-  const UIRect& pad = textPadding_;
+  const UIRect pad = GetTextPadding();
   if (!IsMultiLine()) {
-    if (size.cy == 0) size.cy = Saturate(int64_t{pad.top} + manager_->GetFontMetrics(font_).height + pad.bottom + 8);
+    if (size.cy == 0)
+      size.cy = Saturate(int64_t{pad.top} + manager_->GetFontMetrics(font_).height + pad.bottom + Scale().Px(8));
     if (size.cx == 0) {
       const UIRect measured =
           CSkinRenderer::MeasureText(*manager_, UIRect{0, 0, 9999, size.cy}, text_, font_,
@@ -143,9 +144,9 @@ UISize CLabelUI::MeasureSize(UISize available) {
 }
 
 UISize CLabelUI::MeasureFontLine() const {
-  if (fixedHeight_ > 0) return UISize{fixedWidth_, fixedHeight_};
+  if (fixedHeight_ > 0) return UISize{GetFixedWidth(), GetFixedHeight()};
   const int32_t fontHeight = manager_ ? manager_->GetFontMetrics(font_).height : 0;
-  return UISize{fixedWidth_, Saturate(int64_t{fontHeight} + 8)};
+  return UISize{GetFixedWidth(), Saturate(int64_t{fontHeight} + Scale().Px(8))};
 }
 
 void CLabelUI::ResolveTextColors() {
@@ -154,7 +155,12 @@ void CLabelUI::ResolveTextColors() {
   if (disabledTextColor_ == 0) disabledTextColor_ = manager_->GetDefaultDisabledColor();
 }
 
-UIRect CLabelUI::TextRect() const { return Inset(item_, textPadding_); }
+UIRect CLabelUI::TextRect() const { return Inset(item_, GetTextPadding()); }
+
+void CLabelUI::ScaleChanged() {
+  NeedEstimate();
+  CControlUI::ScaleChanged();
+}
 
 void CLabelUI::DrawText(NativeDC dc, const UIRect& rect, UIColor textColor) {
   const UIColor color = AdjustedColor(textColor);

@@ -21,6 +21,7 @@ class CLabelUI : public CControlUI {
   void HandleEvent(UIEvent& event) override;
   void SetAttribute(const wchar_t* name, const wchar_t* value) override;
   UISize MeasureSize(UISize available) override;
+  void ScaleChanged() override;
   void PaintText(NativeDC dc) override;
 
   UIColor GetTextColor() const { return textColor_; }
@@ -31,7 +32,7 @@ class CLabelUI : public CControlUI {
   void SetFont(int font);
   uint32_t GetTextStyle() const { return textStyle_; }
   void SetTextStyle(uint32_t style);
-  UIRect GetTextPadding() const { return textPadding_; }
+  UIRect GetTextPadding() const { return Scale().Px(textPadding_); }
   // Virtual for controls that place something over their text area.
   virtual void SetTextPadding(UIRect padding);
   bool IsShowHtml() const { return showHtml_; }

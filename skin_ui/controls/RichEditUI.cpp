@@ -55,7 +55,7 @@ void CRichEditUI::SetText(const wchar_t* text) {
   Invalidate();
 }
 
-UIRect CRichEditUI::GetTextRect() const { return Inset(item_, textPadding_); }
+UIRect CRichEditUI::GetTextRect() const { return Inset(item_, GetTextPadding()); }
 
 void CRichEditUI::SetPos(UIRect rect, bool invalidate) {
   CContainerUI::SetPos(rect, invalidate);
@@ -95,6 +95,12 @@ void CRichEditUI::SetFont(int index) {
 void CRichEditUI::SetTextColor(UIColor color) {
   textColor_ = color;
   if (host_) host_->RefreshCharFormat();
+}
+
+void CRichEditUI::ScaleChanged() {
+  // The text services take the window's font again, made anew for the new scale.
+  if (host_) host_->RefreshCharFormat();
+  CContainerUI::ScaleChanged();
 }
 
 void CRichEditUI::InitControl() {

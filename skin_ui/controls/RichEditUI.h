@@ -26,6 +26,7 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI {
   void Move(UISize offset, bool invalidate = true) override;
   void SetManager(CWindowManagerUI* manager, CControlUI* parent, bool init = true) override;
   void InitControl() override;
+  void ScaleChanged() override;
   void HandleEvent(UIEvent& event) override;
   void SetAttribute(const wchar_t* name, const wchar_t* value) override;
   UISize MeasureSize(UISize available) override { return CControlUI::MeasureSize(available); }
@@ -62,7 +63,7 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI {
   UIColor GetTextColor() const { return textColor_; }
   void SetTextColor(UIColor color);
   int32_t GetLimitText() const { return limitText_; }
-  UIRect GetTextPadding() const { return textPadding_; }
+  UIRect GetTextPadding() const { return Scale().Px(textPadding_); }
   void SetTextPadding(UIRect padding);
   // Where the services lay out the text: the item minus the text padding.
   UIRect GetTextRect() const;

@@ -383,7 +383,7 @@ class LayoutEngine {
         break;
       case L'p':
         if (!singleLine_ && lineHasContent_) NewLine();
-        paragraphs_.push_back(std::max(0, ParseNumber(params)));
+        paragraphs_.push_back(std::max(0, measure_.ScaleLength(ParseNumber(params))));
         lineHeight_ = std::max(lineHeight_, LineMinimum());
         break;
       case L's':
@@ -398,10 +398,10 @@ class LayoutEngine {
                                                : MarkupVAlign::kBottom);
         break;
       case L'x':
-        x_ += ParseNumber(params);
+        x_ += measure_.ScaleLength(ParseNumber(params));
         break;
       case L'y':
-        lineHeight_ = std::max(0, ParseNumber(params));
+        lineHeight_ = std::max(0, measure_.ScaleLength(ParseNumber(params)));
         break;
       default:
         break;  // a tag this toolkit does not know

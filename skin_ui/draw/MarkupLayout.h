@@ -38,6 +38,9 @@ class IMarkupMeasure {
   virtual int32_t GetSpaceTrailing(int font) = 0;
   // The pixel size of an inline picture; false when it cannot be loaded.
   virtual bool GetImageSize(const UIImageDescription& image, UISize& size) = 0;
+  // A length the markup states (a gap, a line height, a paragraph's space), in skin pixels, in
+  // the window's device pixels.
+  virtual int32_t ScaleLength(int32_t length) { return length; }
 };
 
 enum class MarkupVAlign { kBottom, kTop, kCenter };

@@ -278,14 +278,20 @@ void CContainerUI::PlaceFloatChild(int index) {
                 false);
 }
 
+void CContainerUI::ScaleChanged() {
+  for (int i = 0; i < items_.GetSize(); ++i) Child(items_, i)->ScaleChanged();
+  CControlUI::ScaleChanged();
+}
+
 void CContainerUI::SetManager(CWindowManagerUI* manager, CControlUI* parent, bool init) {
   for (int i = 0; i < items_.GetSize(); ++i) Child(items_, i)->SetManager(manager, this, init);
   CControlUI::SetManager(manager, parent, init);
 }
 
 UIRect CContainerUI::GetInnerRect() const {
-  return Rect(int64_t{item_.left} + inset_.left, int64_t{item_.top} + inset_.top, int64_t{item_.right} - inset_.right,
-              int64_t{item_.bottom} - inset_.bottom);
+  const UIRect inset = GetInset();
+  return Rect(int64_t{item_.left} + inset.left, int64_t{item_.top} + inset.top, int64_t{item_.right} - inset.right,
+              int64_t{item_.bottom} - inset.bottom);
 }
 
 void CContainerUI::SetPos(UIRect rect, bool invalidate) {
@@ -461,7 +467,7 @@ void CVerticalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value) 
 
 void CVerticalLayoutUI::SetPos(UIRect rect, bool invalidate) {
   CControlUI::SetPos(rect, invalidate);
-  LayOutBox(*this, items_, GetInnerRect(), childPadding_, BoxAxis::Vertical(),
+  LayOutBox(*this, items_, GetInnerRect(), GetChildPadding(), BoxAxis::Vertical(),
             PlacementOf(childAlign_, kAlignCenter, kAlignRight));
 }
 
@@ -479,7 +485,7 @@ void CHorizontalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value
 
 void CHorizontalLayoutUI::SetPos(UIRect rect, bool invalidate) {
   CControlUI::SetPos(rect, invalidate);
-  LayOutBox(*this, items_, GetInnerRect(), childPadding_, BoxAxis::Horizontal(),
+  LayOutBox(*this, items_, GetInnerRect(), GetChildPadding(), BoxAxis::Horizontal(),
             PlacementOf(childVAlign_, kAlignVCenter, kAlignBottom));
 }
 

@@ -50,9 +50,9 @@ class CContainerUI : public CControlUI, public IContainerUI {
   bool RemoveAt(int index, bool keepAlive = false) override;
   void RemoveAll() override;
 
-  virtual UIRect GetInset() const { return inset_; }
+  virtual UIRect GetInset() const { return Scale().Px(inset_); }
   virtual void SetInset(UIRect inset);
-  virtual int32_t GetChildPadding() const { return childPadding_; }
+  virtual int32_t GetChildPadding() const { return Scale().Px(childPadding_); }
   virtual void SetChildPadding(int32_t padding);
   virtual int GetChildAlign() const { return childAlign_; }
   virtual void SetChildAlign(int align);
@@ -68,6 +68,7 @@ class CContainerUI : public CControlUI, public IContainerUI {
   virtual void PlaceFloatChild(int index);
 
   void SetManager(CWindowManagerUI* manager, CControlUI* parent, bool init = true) override;
+  void ScaleChanged() override;
   UIRect GetInnerRect() const override;
   void SetPos(UIRect rect, bool invalidate = true) override;
   void Move(UISize offset, bool invalidate = true) override;
@@ -100,7 +101,7 @@ class CVerticalLayoutUI : public CContainerUI {
   void SetPos(UIRect rect, bool invalidate = true) override;
   void SetAttribute(const wchar_t* name, const wchar_t* value) override;
   static constexpr const wchar_t* kSeparatorAttribute = L"sepheight";
-  int32_t GetSepHeight() const { return sepHeight_; }
+  int32_t GetSepHeight() const { return Scale().Px(sepHeight_); }
   void SetSeparatorSize(int32_t height) { sepHeight_ = height; }
   bool IsSepImmMode() const { return sepImmediate_; }
   void SetSepImmMode(bool immediate) { sepImmediate_ = immediate; }
@@ -117,7 +118,7 @@ class CHorizontalLayoutUI : public CContainerUI {
   void SetPos(UIRect rect, bool invalidate = true) override;
   void SetAttribute(const wchar_t* name, const wchar_t* value) override;
   static constexpr const wchar_t* kSeparatorAttribute = L"sepwidth";
-  int32_t GetSepWidth() const { return sepWidth_; }
+  int32_t GetSepWidth() const { return Scale().Px(sepWidth_); }
   void SetSeparatorSize(int32_t width) { sepWidth_ = width; }
   bool IsSepImmMode() const { return sepImmediate_; }
   void SetSepImmMode(bool immediate) { sepImmediate_ = immediate; }

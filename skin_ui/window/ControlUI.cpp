@@ -110,10 +110,14 @@ void CControlUI::SetPos(UIRect rect, bool invalidate) {
     const int32_t h = parent.Height();
     item_ = rect;
     item_.Offset(parent.left, parent.top);
-    fixedXY_.cx = Saturate(int64_t{rect.left} - ScaleByFraction(w, floatPercent_.left));
-    fixedXY_.cy = Saturate(int64_t{rect.top} - ScaleByFraction(h, floatPercent_.top));
-    fixedWidth_ = Saturate(int64_t{rect.right} - ScaleByFraction(w, floatPercent_.right) - fixedXY_.cx);
-    fixedHeight_ = Saturate(int64_t{rect.bottom} - ScaleByFraction(h, floatPercent_.bottom) - fixedXY_.cy);
+    // Kept in skin pixels: the rectangle's device pixels scaled back.
+    const UIScale& scale = Scale();
+    const int64_t x = int64_t{rect.left} - ScaleByFraction(w, floatPercent_.left);
+    const int64_t y = int64_t{rect.top} - ScaleByFraction(h, floatPercent_.top);
+    fixedXY_.cx = scale.Skin(Saturate(x));
+    fixedXY_.cy = scale.Skin(Saturate(y));
+    fixedWidth_ = scale.Skin(Saturate(int64_t{rect.right} - ScaleByFraction(w, floatPercent_.right) - x));
+    fixedHeight_ = scale.Skin(Saturate(int64_t{rect.bottom} - ScaleByFraction(h, floatPercent_.bottom) - y));
   } else {
     item_ = rect;
   }
@@ -193,7 +197,7 @@ void CControlUI::SetMinWidth(int32_t width) {
   MarkParentForLayout();
 }
 
-int32_t CControlUI::GetMaxWidth() const { return std::max(maxWidth_, minWidth_); }
+int32_t CControlUI::GetMaxWidth() const { return Scale().Px(std::max(maxWidth_, minWidth_)); }
 
 void CControlUI::SetMaxWidth(int32_t width) {
   if (width < 0 || width == maxWidth_) return;
@@ -207,7 +211,7 @@ void CControlUI::SetMinHeight(int32_t height) {
   MarkParentForLayout();
 }
 
-int32_t CControlUI::GetMaxHeight() const { return std::max(maxHeight_, minHeight_); }
+int32_t CControlUI::GetMaxHeight() const { return Scale().Px(std::max(maxHeight_, minHeight_)); }
 
 void CControlUI::SetMaxHeight(int32_t height) {
   if (height < 0 || height == maxHeight_) return;
@@ -269,6 +273,16 @@ CControlUI* CControlUI::FindControl(FindControlProc proc, void* data, uint32_t f
 void CControlUI::Init() {
   InitControl();
   OnInit(this);
+}
+
+void CControlUI::ScaleChanged() {
+  // Pictures are looked up again at the new scale on their next draw.
+  Invalidate();
+}
+
+const UIScale& CControlUI::Scale() const {
+  static const UIScale kBase;
+  return manager_ ? manager_->GetScale() : kBase;
 }
 
 void CControlUI::Event(UIEvent& event) {
@@ -404,7 +418,7 @@ void CControlUI::SetAttributeList(const wchar_t* list) {
   }
 }
 
-UISize CControlUI::MeasureSize(UISize) { return UISize{fixedWidth_, fixedHeight_}; }
+UISize CControlUI::MeasureSize(UISize) { return UISize{GetFixedWidth(), GetFixedHeight()}; }
 
 void CControlUI::Invalidate() {
   if (!IsVisible()) return;
@@ -467,8 +481,8 @@ void CControlUI::SetBkImage(const wchar_t* description) {
   if (manager_) {
     const UIImagePtr image = bkImage_.Resolve(*manager_);
     if (image && float_ && fixedWidth_ == 0 && fixedHeight_ == 0) {
-      SetFixedWidth(image->width);
-      SetFixedHeight(image->height);
+      SetFixedWidth(image->skinWidth);
+      SetFixedHeight(image->skinHeight);
     }
   }
   Invalidate();
@@ -495,8 +509,8 @@ bool CControlUI::Paint(NativeDC dc, const UIRect& dirty, CControlUI* stop) {
 
 bool CControlUI::PaintControl(NativeDC dc, const UIRect&, CControlUI*) {
   std::optional<CRenderClip> round;
-  if (borderRound_.cx != 0 || borderRound_.cy != 0)
-    round.emplace(dc, paintRect_, item_, borderRound_.cx, borderRound_.cy);
+  const UISize corner = GetBorderRound();
+  if (corner.cx != 0 || corner.cy != 0) round.emplace(dc, paintRect_, item_, corner.cx, corner.cy);
   PaintBackColor(dc);
   PaintBackImage(dc);
   PaintStateImage(dc);
@@ -531,13 +545,14 @@ void CControlUI::PaintBackColor(NativeDC dc) {
 void CControlUI::PaintBackImage(NativeDC dc) { DrawImage(dc, bkImage_); }
 
 void CControlUI::PaintBorder(NativeDC dc) {
-  const UIRect& widths = borderSize_;
+  const UIRect widths = GetBorderSize();
+  const UISize corner = GetBorderRound();
   if (widths.left <= 0 || (borderColor_ == 0 && focusBorderColor_ == 0)) return;
   const UIColor chosen = focused_ && focusBorderColor_ != 0 ? focusBorderColor_ : borderColor_;
   if (chosen == 0) return;  // only a focus colour, and not focused: no black frame
   const UIColor color = AdjustedColor(chosen);
-  if (borderRound_.cx != 0 || borderRound_.cy != 0) {
-    CSkinRenderer::DrawRoundRect(dc, item_, widths.left, borderRound_.cx, borderRound_.cy, color, borderStyle_);
+  if (corner.cx != 0 || corner.cy != 0) {
+    CSkinRenderer::DrawRoundRect(dc, item_, widths.left, corner.cx, corner.cy, color, borderStyle_);
     return;
   }
   if (widths.left == widths.top && widths.left == widths.right && widths.left == widths.bottom) {

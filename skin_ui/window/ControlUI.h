@@ -3,6 +3,10 @@
 // element may carry, visibility, focus, the input-event entry point, the standard painting
 // sequence (background colour, background picture, status picture, text, border) and the way
 // it reports to the application (notifications through its window's manager).
+//
+// Lengths are set in skin pixels (a 96-DPI display's) and read in device pixels at the window's
+// scale (UIScale.h): the layout works in device pixels only, and the rectangle a control is
+// given (GetPos) is in device pixels too.
 
 #include <cstdint>
 #include <map>
@@ -10,6 +14,7 @@
 
 #include "skin_ui/core/UIDefs.h"
 #include "skin_ui/core/UIEvents.h"
+#include "skin_ui/core/UIScale.h"
 #include "skin_ui/core/UIString.h"
 #include "skin_ui/window/ImageCache.h"
 
@@ -80,21 +85,21 @@ class CControlUI {
   virtual int32_t GetHeight() const { return item_.Height(); }
   virtual int32_t GetX() const { return item_.left; }
   virtual int32_t GetY() const { return item_.top; }
-  virtual UIRect GetPadding() const { return padding_; }
+  virtual UIRect GetPadding() const { return Scale().Px(padding_); }
   virtual void SetPadding(UIRect padding);
-  virtual UISize GetFloatOffset() const { return fixedXY_; }
+  virtual UISize GetFloatOffset() const { return Scale().Px(fixedXY_); }
   virtual void SetFloatOffset(UISize offset);
   virtual UIFloatPercent GetFloatRatio() const { return floatPercent_; }
   virtual void SetFloatRatio(UIFloatPercent ratio);
-  virtual int32_t GetFixedWidth() const { return fixedWidth_; }
+  virtual int32_t GetFixedWidth() const { return Scale().Px(fixedWidth_); }
   virtual void SetFixedWidth(int32_t width);
-  virtual int32_t GetFixedHeight() const { return fixedHeight_; }
+  virtual int32_t GetFixedHeight() const { return Scale().Px(fixedHeight_); }
   virtual void SetFixedHeight(int32_t height);
-  virtual int32_t GetMinWidth() const { return minWidth_; }
+  virtual int32_t GetMinWidth() const { return Scale().Px(minWidth_); }
   virtual void SetMinWidth(int32_t width);
-  virtual int32_t GetMaxWidth() const;
+  virtual int32_t GetMaxWidth() const;  // device pixels, as every getter of a length
   virtual void SetMaxWidth(int32_t width);
-  virtual int32_t GetMinHeight() const { return minHeight_; }
+  virtual int32_t GetMinHeight() const { return Scale().Px(minHeight_); }
   virtual void SetMinHeight(int32_t height);
   virtual int32_t GetMaxHeight() const;
   virtual void SetMaxHeight(int32_t height);
@@ -102,7 +107,7 @@ class CControlUI {
   virtual const CUIString& GetToolTip() const { return tooltip_; }
   virtual void SetToolTip(const wchar_t* text);
   virtual void SetToolTipWidth(int32_t width) { tooltipWidth_ = width; }
-  virtual int32_t GetToolTipWidth() const { return tooltipWidth_; }
+  virtual int32_t GetToolTipWidth() const { return Scale().Px(tooltipWidth_); }
   virtual wchar_t GetShortcut() const { return shortcut_; }
   virtual void SetShortcut(wchar_t ch) { shortcut_ = ch; }
   virtual bool IsMenuNotifyEnabled() const { return menuUsed_; }
@@ -129,6 +134,9 @@ class CControlUI {
   virtual CControlUI* FindControl(FindControlProc proc, void* data, uint32_t flags);
 
   virtual void Init();
+  // The window's scale changed (the manager's fonts and pictures are already made for the new
+  // one): drop what was measured or made at the old scale. Containers pass it to their items.
+  virtual void ScaleChanged();
   virtual void InitControl() {}
   virtual void Event(UIEvent& event);
   virtual void HandleEvent(UIEvent& event);
@@ -178,11 +186,11 @@ class CControlUI {
   void SetFocusBorderColor(UIColor color);
   bool IsColorHSL() const { return colorHsl_; }
   void SetColorHSL(bool adjust);
-  UIRect GetBorderSize() const { return borderSize_; }
+  UIRect GetBorderSize() const { return Scale().Px(borderSize_); }
   void SetBorderSize(UIRect widths);
   int32_t GetBorderStyle() const { return borderStyle_; }
   void SetBorderStyle(int32_t style);
-  UISize GetBorderRound() const { return borderRound_; }
+  UISize GetBorderRound() const { return Scale().Px(borderRound_); }
   void SetBorderRound(UISize round);
   const CUIString& GetBkImage() const { return bkImage_.GetDescription(); }
   // Also loads the picture; a float control without a size takes the picture's size.
@@ -200,6 +208,8 @@ class CControlUI {
   CEventSource OnPostPaint;
 
  protected:
+  // The window's scale; the base one before the control has a window.
+  const UIScale& Scale() const;
   // Clips `area` against the item rectangles of all ancestors; false when an ancestor is
   // hidden or nothing is left.
   bool ClipToAncestors(UIRect& area) const;

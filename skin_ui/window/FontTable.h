@@ -1,19 +1,20 @@
 #pragma once
 // Fonts by id and a default font, as a window or the whole process keeps them. The table owns
-// the native font handles.
+// the native font handles. Sizes are skin pixels; the handles are made at the table's scale.
 
 #include <cstdint>
 #include <map>
 
 #include "skin_ui/core/UIDefs.h"
+#include "skin_ui/core/UIScale.h"
 #include "skin_ui/core/UIString.h"
 
 namespace SkinUI {
 
 struct UIFontInfo {
   NativeFont handle = nullptr;
-  CUIString face;  // at most 31 characters
-  int32_t size = 0;
+  CUIString face;    // at most 31 characters
+  int32_t size = 0;  // skin pixels
   bool bold = false;
   bool underline = false;
   bool italic = false;
@@ -42,9 +43,14 @@ class UIFontTable {
   void ForEach(Visit visit) const {
     for (const auto& [id, font] : fonts_) visit(id, font);
   }
+  // Makes every font again at `scale`; the old handles are deleted, so whoever holds one must
+  // ask for the font again.
+  void SetScale(const UIScale& scale);
+  const UIScale& GetScale() const { return scale_; }
   void Clear();
 
  private:
+  UIScale scale_;
   std::map<int, UIFontInfo> fonts_;
   UIFontInfo default_;
   bool hasDefault_ = false;

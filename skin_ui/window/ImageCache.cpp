@@ -6,6 +6,7 @@
 #include "log/Logger.h"
 #include "skin_ui/core/SkinArchive.h"
 #include "skin_ui/draw/ImageDecoder.h"
+#include "skin_ui/draw/PictureResize.h"
 #include "skin_ui/window/NativeDrawOps.h"
 #include "skin_ui/window/WindowManagerUI.h"
 
@@ -27,20 +28,59 @@ bool ReadImageBytes(const wchar_t* name, const wchar_t* type, std::string& bytes
   return false;
 }
 
-std::shared_ptr<UIImageInfo> LoadImage(const wchar_t* name, const wchar_t* type, UIColor mask) {
-  if (!name || !*name) return nullptr;
-  UIPixelImage decoded;
+// The name of the drawing of `name` at twice its size: "img/logo.png" -> "img/logo@2x.png".
+std::wstring DoubleSizeName(const wchar_t* name) {
+  const std::wstring whole(name);
+  const size_t slash = whole.find_last_of(L"/\\");
+  const size_t dot = whole.rfind(L'.');
+  const size_t stem = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? whole.size() : dot;
+  return whole.substr(0, stem) + L"@2x" + whole.substr(stem);
+}
+
+// The picture's pixels as drawn for `scale`: the double-size drawing from 150 % up where the
+// skin has one, reduced or enlarged smoothly to the exact scale; `skinSize` is its size in skin
+// pixels.
+bool ReadPicture(const wchar_t* name, const wchar_t* type, UIColor mask, const UIScale& scale, UIPixelImage& decoded,
+                 UISize& skinSize) {
   if (type && wcscmp(type, kColorImageType) == 0) {
     decoded = MakeColorImage(name, mask);
-  } else {
-    std::string bytes;
-    std::wstring error;
-    if (!ReadImageBytes(name, type, bytes, error) ||
-        !DecodeImageBytes(bytes.data(), bytes.size(), mask, decoded, error)) {
-      LOG_PRINTW(kLog_Warn, L"picture \"%s\" not loaded: %s", name, error.c_str());
-      return nullptr;
+    skinSize = UISize{decoded.width, decoded.height};
+    return true;  // a colour fills whatever it is drawn into
+  }
+  int32_t drawnAt = 1;
+  std::string bytes;
+  std::wstring error;
+  if (scale.PictureScale() == 2 && !(type && *type)) {
+    std::wstring unused;
+    if (ReadImageBytes(DoubleSizeName(name).c_str(), nullptr, bytes, unused)) {
+      if (DecodeImageBytes(bytes.data(), bytes.size(), mask, decoded, error))
+        drawnAt = 2;
+      else
+        LOG_PRINTW(kLog_Warn, L"picture \"%s\": its double-size drawing is not used: %s", name, error.c_str());
     }
   }
+  if (drawnAt == 1 && (!ReadImageBytes(name, type, bytes, error) ||
+                       !DecodeImageBytes(bytes.data(), bytes.size(), mask, decoded, error))) {
+    LOG_PRINTW(kLog_Warn, L"picture \"%s\" not loaded: %s", name, error.c_str());
+    return false;
+  }
+  skinSize = UISize{(decoded.width + drawnAt - 1) / drawnAt, (decoded.height + drawnAt - 1) / drawnAt};
+  const UISize shown = scale.Px(skinSize);
+  if (shown.cx == decoded.width && shown.cy == decoded.height) return true;
+  UIPixelImage resized = ResizePicture(decoded, std::max(shown.cx, 1), std::max(shown.cy, 1));
+  if (resized.pixels.empty()) {
+    LOG_PRINTW(kLog_Warn, L"picture \"%s\" not loaded: it cannot be shown at %d x %d", name, shown.cx, shown.cy);
+    return false;
+  }
+  decoded = std::move(resized);
+  return true;
+}
+
+std::shared_ptr<UIImageInfo> LoadImage(const wchar_t* name, const wchar_t* type, UIColor mask, const UIScale& scale) {
+  if (!name || !*name) return nullptr;
+  UIPixelImage decoded;
+  UISize skinSize;
+  if (!ReadPicture(name, type, mask, scale, decoded, skinSize)) return nullptr;
   auto image = std::make_shared<UIImageInfo>();
   image->bitmap = native::CreatePixelBitmap(decoded.width, decoded.height, &image->pixels);
   if (!image->bitmap) {
@@ -50,6 +90,8 @@ std::shared_ptr<UIImageInfo> LoadImage(const wchar_t* name, const wchar_t* type,
   std::copy(decoded.pixels.begin(), decoded.pixels.end(), image->pixels);
   image->width = decoded.width;
   image->height = decoded.height;
+  image->skinWidth = skinSize.cx;
+  image->skinHeight = skinSize.cy;
   image->hasAlpha = decoded.hasAlpha;
   image->resourceType = type;
   image->mask = mask;
@@ -60,7 +102,9 @@ std::shared_ptr<UIImageInfo> LoadImage(const wchar_t* name, const wchar_t* type,
 
 UIImageInfo::~UIImageInfo() { native::DeletePixelBitmap(bitmap); }
 
-UIImagePtr DecodeImage(const wchar_t* name, const wchar_t* type, UIColor mask) { return LoadImage(name, type, mask); }
+UIImagePtr DecodeImage(const wchar_t* name, const wchar_t* type, UIColor mask, const UIScale& scale) {
+  return LoadImage(name, type, mask, scale);
+}
 
 CImageCache& CImageCache::Shared() {
   static CImageCache cache;
@@ -68,8 +112,8 @@ CImageCache& CImageCache::Shared() {
 }
 
 UIImagePtr CImageCache::Add(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment,
-                            const UIColorAdjustment& adjustment) {
-  std::shared_ptr<UIImageInfo> image = LoadImage(name, type, mask);
+                            const UIColorAdjustment& adjustment, const UIScale& scale) {
+  std::shared_ptr<UIImageInfo> image = LoadImage(name, type, mask, scale);
   if (!image) return nullptr;
   image->useAdjustment = useAdjustment;
   if (useAdjustment) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "skin_ui/core/UIDefs.h"
+#include "skin_ui/core/UIScale.h"
 #include "skin_ui/core/UIString.h"
 #include "skin_ui/draw/ColorAdjust.h"
 #include "skin_ui/draw/ImageDescription.h"
@@ -30,8 +31,10 @@ struct UIImageInfo {
 
   NativeBitmap bitmap = nullptr;  // 32-bit, top-down; its pixels are `pixels`
   uint32_t* pixels = nullptr;     // 0xAARRGGBB, premultiplied
-  int32_t width = 0;
+  int32_t width = 0;              // device pixels, as drawn at the scale it was loaded for
   int32_t height = 0;
+  int32_t skinWidth = 0;  // the same in skin pixels: what a control sized by the picture takes
+  int32_t skinHeight = 0;
   bool hasAlpha = false;
   bool useAdjustment = false;        // loaded for colour adjustment (`hsl`)
   std::vector<uint32_t> unadjusted;  // the pixels as loaded, when adjusted
@@ -41,13 +44,17 @@ struct UIImageInfo {
 
 using UIImagePtr = std::shared_ptr<const UIImageInfo>;
 
-// Loads a picture. `type` "*COLOR*": the name is a colour. Another type: the name is a resource
-// of that type in the module holding the toolkit's resources. No type: the name is read through
-// the skin archive's rules (without the skin files' 4 MiB limit) and, failing that, as a file
-// path. Null when nothing could be read or decoded; the log says why.
-UIImagePtr DecodeImage(const wchar_t* name, const wchar_t* type, UIColor mask);
+// Loads a picture for a window at `scale`. `type` "*COLOR*": the name is a colour. Another type:
+// the name is a resource of that type in the module holding the toolkit's resources. No type:
+// the name is read through the skin archive's rules (without the skin files' 4 MiB limit) and,
+// failing that, as a file path; from 150 % up its drawing at twice the size, "NAME@2x.EXT"
+// beside it, is taken where there is one. The pixels are those of the picture at the scale
+// (the nearer drawing resized smoothly where it was drawn for another), so the image pixels a
+// skin names are scaled like its other lengths. Null when nothing could be read or decoded; the
+// log says why.
+UIImagePtr DecodeImage(const wchar_t* name, const wchar_t* type, UIColor mask, const UIScale& scale = UIScale{});
 
-// Pictures by name.
+// Pictures by name, all loaded for one scale.
 class CImageCache {
  public:
   // The cache the whole process shares.
@@ -57,7 +64,7 @@ class CImageCache {
   // failure the earlier one stays and null is returned. With `useAdjustment` the picture keeps
   // its pixels as loaded and shows them adjusted by `adjustment`.
   UIImagePtr Add(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment,
-                 const UIColorAdjustment& adjustment = UIColorAdjustment{});
+                 const UIColorAdjustment& adjustment = UIColorAdjustment{}, const UIScale& scale = UIScale{});
   // Adjusts every picture loaded with adjustment again, from its pixels as loaded.
   void Readjust(const UIColorAdjustment& adjustment);
   UIImagePtr Find(const wchar_t* name) const;

@@ -30,6 +30,9 @@ bool IsActive(NativeWindow window);
 void FocusOwnerOrParent(NativeWindow window);
 // Resizes the client area without moving, activating or changing the z-order.
 void ResizeClient(NativeWindow window, UISize size);
+// The DPI the window is shown at: its monitor's where the process is aware of each monitor's
+// (Windows 10 1607 on), else the system's; 96 for the portable build's stand-in windows.
+uint32_t WindowDpi(NativeWindow window);
 bool IsChildWindow(NativeWindow parent, NativeWindow child);
 // Whether the window is a child window (as opposed to a top-level one), and its parent.
 bool IsChildStyle(NativeWindow window);

@@ -116,7 +116,7 @@ void CWindowManagerUI::ResetSharedResources() {
 
 CWindowManagerUI::CWindowManagerUI() {
   attributes_.onInitSize = [this](UISize size) {
-    if (!root_) native::ResizeClient(window_, size);
+    if (!root_) native::ResizeClient(window_, scale_.Px(size));
   };
 }
 
@@ -141,6 +141,20 @@ void CWindowManagerUI::Init(NativeWindow window, const wchar_t* resourceName) {
   auto& managers = Shared().managers;
   if (std::find(managers.begin(), managers.end(), this) == managers.end()) managers.push_back(this);
   window_ = window;
+}
+
+void CWindowManagerUI::SetScale(const UIScale& scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  fonts_.SetScale(scale_);
+  // Draw records look their pictures up again once the cache lets them go.
+  images_.RemoveAll();
+  if (root_) {
+    root_->ScaleChanged();
+    root_->MarkForLayout();
+  }
+  updateNeeded_ = true;
+  Invalidate();
 }
 
 bool CWindowManagerUI::AttachRoot(CControlUI* root) {
@@ -334,14 +348,20 @@ const UIFontInfo* CWindowManagerUI::SetDefaultFont(const wchar_t* face, int32_t 
   return (shared ? Shared().fonts : fonts_).SetDefault(face, size, bold, underline, italic);
 }
 
+// The process-wide fonts are made at the base scale; a window at another takes a copy at its own.
 const UIFontInfo* CWindowManagerUI::GetDefaultFontInfo() const {
   if (const UIFontInfo* font = fonts_.GetDefault()) return font;
-  return Shared().fonts.GetDefault();
+  const UIFontInfo* shared = Shared().fonts.GetDefault();
+  if (!shared || scale_.IsBase()) return shared;
+  return fonts_.SetDefault(shared->face, shared->size, shared->bold, shared->underline, shared->italic);
 }
 
 const UIFontInfo* CWindowManagerUI::GetFontInfo(int id) const {
   if (const UIFontInfo* font = fonts_.Find(id)) return font;
-  if (const UIFontInfo* font = Shared().fonts.Find(id)) return font;
+  if (const UIFontInfo* shared = Shared().fonts.Find(id)) {
+    if (scale_.IsBase()) return shared;
+    return fonts_.Add(id, shared->face, shared->size, shared->bold, shared->underline, shared->italic);
+  }
   return GetDefaultFontInfo();
 }
 
@@ -362,12 +382,14 @@ NativeFont CWindowManagerUI::GetFont(int id) const {
 
 UIImagePtr CWindowManagerUI::AddImage(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment,
                                       bool shared) {
-  return (shared ? CImageCache::Shared() : images_).Add(name, type, mask, useAdjustment, GetColorAdjustment());
+  if (shared) return CImageCache::Shared().Add(name, type, mask, useAdjustment, GetColorAdjustment());
+  return images_.Add(name, type, mask, useAdjustment, GetColorAdjustment(), scale_);
 }
 
 UIImagePtr CWindowManagerUI::GetImage(const wchar_t* name) const {
   if (UIImagePtr image = images_.Find(name)) return image;
-  return CImageCache::Shared().Find(name);
+  // The process-wide pictures are loaded at the base scale: a window at another loads its own.
+  return scale_.IsBase() ? CImageCache::Shared().Find(name) : nullptr;
 }
 
 UIImagePtr CWindowManagerUI::LookupImage(const wchar_t* name, const wchar_t* type, UIColor mask, bool useAdjustment) {

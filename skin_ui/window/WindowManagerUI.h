@@ -15,6 +15,7 @@
 #include "skin_ui/core/UIDefs.h"
 #include "skin_ui/core/UIEvents.h"
 #include "skin_ui/core/UIMessages.h"
+#include "skin_ui/core/UIScale.h"
 #include "skin_ui/core/UIString.h"
 #include "skin_ui/window/FocusNavigator.h"
 #include "skin_ui/window/FontTable.h"
@@ -63,6 +64,13 @@ class CWindowManagerUI {
   // there is no native window).
   void Init(NativeWindow window, const wchar_t* resourceName = nullptr);
   NativeWindow GetNativeWindow() const { return window_; }
+
+  // The window's display scale: skin lengths, fonts and pictures are shown at it. Set before the
+  // skin is built, and again when the window's DPI changes: the fonts are made again, the
+  // pictures loaded again for the new scale, every control hears of it and the whole tree is
+  // laid out anew.
+  void SetScale(const UIScale& scale);
+  const UIScale& GetScale() const { return scale_; }
 
   bool AttachRoot(CControlUI* root);
   CControlUI* GetRoot() const { return root_; }
@@ -197,17 +205,18 @@ class CWindowManagerUI {
   void RemoveOptionGroup(const wchar_t* group, CControlUI* control);
   void RemoveAllOptionGroups() { optionGroups_.clear(); }
 
-  // The attributes of the skin's Window element.
+  // The attributes of the skin's Window element; the lengths in device pixels at the window's
+  // scale.
   void SetWindowAttribute(const wchar_t* name, const wchar_t* value) { attributes_.Set(name, value); }
   const UIWindowAttributes& GetWindowAttributes() const { return attributes_; }
   void AddWindowCustomAttribute(const wchar_t* name, const wchar_t* value) { attributes_.AddCustom(name, value); }
   const wchar_t* GetWindowCustomAttribute(const wchar_t* name) const { return attributes_.GetCustom(name); }
-  UISize GetInitSize() const { return attributes_.initSize; }
-  UIRect GetSizeBox() const { return attributes_.sizeBox; }
-  UIRect GetCaptionRect() const { return attributes_.caption; }
-  UISize GetRoundCorner() const { return attributes_.roundCorner; }
-  UISize GetMinInfo() const { return attributes_.minInfo; }
-  UISize GetMaxInfo() const { return attributes_.maxInfo; }
+  UISize GetInitSize() const { return scale_.Px(attributes_.initSize); }
+  UIRect GetSizeBox() const { return scale_.Px(attributes_.sizeBox); }
+  UIRect GetCaptionRect() const { return scale_.Px(attributes_.caption); }
+  UISize GetRoundCorner() const { return scale_.Px(attributes_.roundCorner); }
+  UISize GetMinInfo() const { return scale_.Px(attributes_.minInfo); }
+  UISize GetMaxInfo() const { return scale_.Px(attributes_.maxInfo); }
   bool IsShowUpdateRect() const { return attributes_.showUpdateRect; }
   bool IsNoActivate() const { return attributes_.noActivate; }
   int32_t GetOpacity() const { return attributes_.opacity; }
@@ -233,6 +242,7 @@ class CWindowManagerUI {
   void OnCloseRequest();
 
   CControlUI* root_ = nullptr;
+  UIScale scale_;
   UIPoint mouse_{-1, -1};
   bool firstLayout_ = true;
   bool updateNeeded_ = false;
@@ -252,7 +262,9 @@ class CWindowManagerUI {
   std::vector<std::pair<NativeWindow, CControlUI*>> nativeWindows_;
   std::unordered_map<std::wstring, CControlUI*> names_;
   std::map<std::wstring, std::vector<CControlUI*>, std::less<>> optionGroups_;
-  UIFontTable fonts_;
+  // Mutable: a process-wide font asked for at another scale than the base one is copied in at the
+  // window's scale on first use.
+  mutable UIFontTable fonts_;
   UIDefaultAttributeLists defaultAttributes_;
   CImageCache images_;
 };

@@ -18,17 +18,26 @@ using namespace preview;
 ParsedArguments Parse(std::vector<std::wstring> arguments) { return ParseArguments(arguments); }
 
 TEST(PreviewArgumentsTest, EveryStateAndOption) {
-  const ParsedArguments parsed = Parse(
-      {L"--window",    L"main",    L"--language",   L"Arabic",  L"--page",          L"1",       L"--state",
-       L"progress=45", L"--state", L"hot=btn_stop", L"--state", L"pushed=btn_stop", L"--state", L"disabled=btn_install",
-       L"--state",     L"panel",   L"--state",      L"error",   L"--state",         L"tip",     L"--state",
-       L"finish",      L"--png",   L"C:\\out.png"});
+  const ParsedArguments parsed = Parse({L"--window",   L"main",
+                                        L"--language", L"Arabic",
+                                        L"--page",     L"1",
+                                        L"--state",    L"progress=45",
+                                        L"--state",    L"hot=btn_stop",
+                                        L"--state",    L"pushed=btn_stop",
+                                        L"--state",    L"disabled=btn_install",
+                                        L"--state",    L"panel",
+                                        L"--state",    L"error",
+                                        L"--state",    L"tip",
+                                        L"--state",    L"finish",
+                                        L"--png",      L"C:\\out.png",
+                                        L"--dpi",      L"144"});
   ASSERT_TRUE(parsed.ok) << encoding::WideToUtf8(parsed.error);
   const PreviewRequest& r = parsed.request;
   EXPECT_EQ(r.window, L"main");
   EXPECT_EQ(r.language, L"Arabic");
   EXPECT_EQ(r.page, 1);
   EXPECT_EQ(r.output, L"C:\\out.png");
+  EXPECT_EQ(r.dpi, 144);
   const std::vector<std::pair<StateKind, std::wstring>> expected = {{StateKind::kProgress, L""},
                                                                     {StateKind::kHot, L"btn_stop"},
                                                                     {StateKind::kPushed, L"btn_stop"},
@@ -48,6 +57,7 @@ TEST(PreviewArgumentsTest, EveryStateAndOption) {
   ASSERT_TRUE(plain.ok);
   EXPECT_EQ(plain.request.language, L"English");
   EXPECT_EQ(plain.request.page, 0);
+  EXPECT_EQ(plain.request.dpi, 96);
   EXPECT_TRUE(plain.request.output.empty());
 }
 
@@ -69,6 +79,9 @@ TEST(PreviewArgumentsTest, MistakesAreRefusedWithTheReason) {
       {{L"--window", L"main", L"--state", L"hot="}, L"names a control"},
       {{L"--window", L"main", L"--state", L"panel=yes"}, L"takes no value"},
       {{L"--window", L"main", L"--state", L"sleepy"}, L"unknown state"},
+      {{L"--window", L"main", L"--dpi", L"0"}, L"--dpi takes"},
+      {{L"--window", L"main", L"--dpi", L"1440"}, L"--dpi takes"},
+      {{L"--window", L"main", L"--dpi", L"1.5"}, L"--dpi takes"},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseArguments(c.arguments);

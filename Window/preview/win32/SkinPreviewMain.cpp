@@ -78,7 +78,7 @@ void OpenPanel(CWindowManagerUI& manager, UISize& size) {
   if (!panel || panel->IsVisible()) return;
   panel->SetVisible(true);
   if (auto* fold = Find<CCheckBoxUI>(manager, L"chk_fold")) fold->Selected(true, false);
-  size.cy += kPanelHeight;
+  size.cy += manager.GetScale().Px(kPanelHeight);
 }
 
 // The texts the setup sets in `state` ("" for those the window starts with).
@@ -290,6 +290,7 @@ int Run(const PreviewRequest& request) {
   const std::wstring file = request.window + (language.IsRightToLeft() ? L"_rtl" : L"") + L".xml";
   CWindowManagerUI manager;
   manager.Init(nullptr);
+  manager.SetScale(UIScale(static_cast<uint32_t>(request.dpi)));
   CDialogBuilder builder;
   CControlUI* root = builder.Create(file.c_str(), nullptr, nullptr, &manager);
   if (!root) return Fail(file + L" does not build: " + builder.GetLastErrorMessage());

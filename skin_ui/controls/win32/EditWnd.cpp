@@ -34,6 +34,7 @@ class CEditWnd : public CWindowWnd, public IEditField {
   void Place(const UIRect& rect) override;
   void SetMaxChars(int32_t count) override { SendWindowMessage(EM_LIMITTEXT, static_cast<WPARAM>(count)); }
   void SetReadOnly(bool readOnly) override { SendWindowMessage(EM_SETREADONLY, readOnly ? TRUE : FALSE); }
+  void RefreshFont() override;
   void PressAt(UIPoint point) override;
   void Detach() override;
   bool GetDrawnCaret(UIRect& line) const override;
@@ -67,9 +68,7 @@ bool CEditWnd::Open() {
   }
   // A focus change to the field now means the owner's focus to the window.
   manager_.AddNativeWindow(owner_, hwnd_);
-  NativeFont font = manager_.GetFont(owner_->GetFont());
-  SendWindowMessage(WM_SETFONT,
-                    reinterpret_cast<WPARAM>(font ? static_cast<HFONT>(font) : GetStockObject(DEFAULT_GUI_FONT)));
+  RefreshFont();
   SetMaxChars(owner_->GetMaxChar());
   if (owner_->IsPasswordMode()) SendWindowMessage(EM_SETPASSWORDCHAR, owner_->GetPasswordChar());
   SetText(owner_->GetText());
@@ -120,6 +119,12 @@ void CEditWnd::ForgetOwner() {
   manager_.RemoveNativeWindow(hwnd_);
   owner_->FieldClosed();
   owner_ = nullptr;
+}
+
+void CEditWnd::RefreshFont() {
+  NativeFont font = manager_.GetFont(owner_->GetFont());
+  SendWindowMessage(WM_SETFONT,
+                    reinterpret_cast<WPARAM>(font ? static_cast<HFONT>(font) : GetStockObject(DEFAULT_GUI_FONT)), TRUE);
 }
 
 void CEditWnd::Detach() {

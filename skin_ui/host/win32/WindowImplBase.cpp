@@ -103,6 +103,9 @@ intptr_t WindowImplBase::HandleMessage(uint32_t message, uintptr_t wParam, intpt
     case WM_MOUSEHOVER:
       handler = &WindowImplBase::OnMouseHover;
       break;
+    case WM_DPICHANGED:
+      handler = &WindowImplBase::OnDpiChanged;
+      break;
     default:
       break;
   }
@@ -218,6 +221,19 @@ intptr_t WindowImplBase::OnSize(uintptr_t, intptr_t, bool& handled) {
   return 0;
 }
 
+intptr_t WindowImplBase::OnDpiChanged(uintptr_t wParam, intptr_t lParam, bool&) {
+  HWND self = Hwnd(GetNativeWindow());
+  const UIScale scale(LOWORD(wParam));
+  LOG_PRINT(kLog_Info, "window: shown at %u DPI now (was %u)", scale.Dpi(), manager_.GetScale().Dpi());
+  manager_.SetScale(scale);
+  // Where Windows suggests: the same place on the new monitor at the new size.
+  if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+    SetWindowPos(self, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return 0;
+}
+
 intptr_t WindowImplBase::OnSysCommand(uintptr_t wParam, intptr_t lParam, bool&) {
   HWND self = Hwnd(GetNativeWindow());
   if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -272,6 +288,11 @@ intptr_t WindowImplBase::OnCreate(uintptr_t, intptr_t, bool&) {
   SetWindowPos(self, nullptr, client.left, client.top, client.right - client.left, client.bottom - client.top,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   manager_.Init(self);
+  // Before the skin is built: its size, fonts and pictures are made at the window's scale.
+  manager_.SetScale(UIScale(native::WindowDpi(self)));
+  if (!manager_.GetScale().IsBase())
+    LOG_PRINT(kLog_Info, "window: shown at %u DPI, skin lengths x %.2f", manager_.GetScale().Dpi(),
+              manager_.GetScale().Factor());
   manager_.AddPreMessageFilter(this);
   if (!*CWindowManagerUI::GetResourceFolder())
     CWindowManagerUI::SetResourceFolder((ModuleFolder() + GetSkinSubfolder()).c_str());

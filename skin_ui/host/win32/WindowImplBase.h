@@ -64,6 +64,9 @@ class WindowImplBase : public CWindowWnd,
   virtual intptr_t OnSize(uintptr_t wParam, intptr_t lParam, bool& handled);
   virtual intptr_t OnChar(uintptr_t wParam, intptr_t lParam, bool& handled);
   virtual intptr_t OnSysCommand(uintptr_t wParam, intptr_t lParam, bool& handled);
+  // The window moved to a display of another scale, or the scale changed: the skin is shown at
+  // the new one, in the rectangle Windows suggests.
+  virtual intptr_t OnDpiChanged(uintptr_t wParam, intptr_t lParam, bool& handled);
   virtual intptr_t OnCreate(uintptr_t wParam, intptr_t lParam, bool& handled);
   virtual intptr_t OnKeyDown(uintptr_t wParam, intptr_t lParam, bool& handled);
   virtual intptr_t OnKillFocus(uintptr_t wParam, intptr_t lParam, bool& handled);

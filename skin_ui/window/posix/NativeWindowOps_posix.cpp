@@ -85,6 +85,8 @@ void FocusOwnerOrParent(NativeWindow window) {
   System().focus = w->owner ? w->owner : w->parent;
 }
 
+uint32_t WindowDpi(NativeWindow) { return 96; }
+
 void ResizeClient(NativeWindow window, UISize size) {
   if (!window) return;
   Window(window)->client = size;

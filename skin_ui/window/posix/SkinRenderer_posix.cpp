@@ -49,6 +49,7 @@ class StandInMarkupMeasure : public IMarkupMeasure {
     size = UISize{picture->width, picture->height};
     return true;
   }
+  int32_t ScaleLength(int32_t length) override { return manager_.GetScale().Px(length); }
 
  private:
   int32_t CharWidth(int font) {

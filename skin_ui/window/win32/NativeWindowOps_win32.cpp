@@ -35,6 +35,20 @@ void Focus(NativeWindow window) {
   if (window) ::SetFocus(static_cast<HWND>(window));
 }
 
+uint32_t WindowDpi(NativeWindow window) {
+  // Looked up, not linked: Windows before 10 1607 has no such function and must still start.
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow && window) {
+    if (const UINT dpi = getDpiForWindow(static_cast<HWND>(window))) return dpi;
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<uint32_t>(dpi) : 96;
+}
+
 void ResizeClient(NativeWindow window, UISize size) {
   if (!window) return;
   HWND hwnd = static_cast<HWND>(window);

@@ -248,11 +248,15 @@ bool CSkinRenderer::DrawImage(NativeDC dc, CWindowManagerUI& manager, const UIRe
   const UIImagePtr image = info.Resolve(manager);
   if (!image) return false;
   const UIImageDescription& d = info.GetParsed();
-  UIRect source = d.source == UIRect{} ? UIRect{0, 0, image->width, image->height} : d.source;
+  // The picture is loaded at the window's scale, so the image pixels the description names
+  // (source and corners) scale like its destination; an adjusted destination is the caller's,
+  // in device pixels already.
+  const UIScale& scale = manager.GetScale();
+  UIRect source = d.source == UIRect{} ? UIRect{0, 0, image->width, image->height} : scale.Px(d.source);
   source.right = std::min(source.right, image->width);
   source.bottom = std::min(source.bottom, image->height);
   UIRect dest = item;
-  const UIRect& relative = adjust.replaceDest ? adjust.dest : d.dest;
+  const UIRect relative = adjust.replaceDest ? adjust.dest : scale.Px(d.dest);
   if (adjust.replaceDest || relative != UIRect{}) {
     dest = UIRect{Saturate(int64_t{item.left} + relative.left), Saturate(int64_t{item.top} + relative.top),
                   Saturate(std::min<int64_t>(item.right, int64_t{item.left} + relative.right)),
@@ -261,7 +265,8 @@ bool CSkinRenderer::DrawImage(NativeDC dc, CWindowManagerUI& manager, const UIRe
   const auto fade = static_cast<uint8_t>(uint32_t{d.fade} * adjust.alpha / 255);
   UIRect meets = dest;
   if (!dc || fade == 0 || !meets.Intersect(item) || !meets.Intersect(dirty)) return true;
-  DrawImageBitmap(dc, *image, dest, dirty, source, d.corner, image->hasAlpha, fade, d.hole, d.xtiled, d.ytiled);
+  DrawImageBitmap(dc, *image, dest, dirty, source, scale.Px(d.corner), image->hasAlpha, fade, d.hole, d.xtiled,
+                  d.ytiled);
   return true;
 }
 

@@ -84,6 +84,8 @@ class GdiMarkupMeasure : public IMarkupMeasure {
     return true;
   }
 
+  int32_t ScaleLength(int32_t length) override { return manager_.GetScale().Px(length); }
+
  private:
   HDC dc_;
   CWindowManagerUI& manager_;
