@@ -16,6 +16,8 @@
 //                                            configuration does (through the mount manager, so
 //                                            every program sees the drive); "-" unmaps it
 //   harness_tool hold-desktop                keep the prefix's desktop open until ended
+//   harness_tool window-dpi                  open a window and end with its scale (dots per inch)
+//                                            as exit status
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -326,6 +328,31 @@ int HoldDesktop() {
   return 0;
 }
 
+// The scale a program started now gets, as its window reports it: the exit status carries it to
+// the starter, which needs no output of this program.
+int WindowDpi() {
+  HWND window = CreateWindowExW(0, L"STATIC", L"harness_tool window-dpi", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!window) {
+    std::fwprintf(stderr, L"cannot open a window (%lu)\n", GetLastError());
+    return 1;
+  }
+  // By name: the user32 of Windows before 10 (1607) has no such function.
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  UINT dpi = 0;
+  if (getDpiForWindow) {
+    dpi = getDpiForWindow(window);
+  } else {
+    HDC context = GetDC(window);
+    dpi = static_cast<UINT>(GetDeviceCaps(context, LOGPIXELSX));
+    ReleaseDC(window, context);
+  }
+  DestroyWindow(window);
+  return static_cast<int>(dpi);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -339,10 +366,11 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"choose-folder" && argc == 4) return ChooseFolder(argv[2], _wtoi(argv[3]));
   if (command == L"map-drive" && argc == 4) return MapDrive(argv[2], argv[3]);
   if (command == L"hold-desktop" && argc == 2) return HoldDesktop();
+  if (command == L"window-dpi" && argc == 2) return WindowDpi();
   std::fwprintf(stderr,
                 L"usage: harness_tool import-root-cert FILE | wait-window TITLE SECONDS | close-window TITLE"
                 L" | close-class CLASS"
                 L" | window-title CLASS SECONDS | message-box CAPTION SECONDS | choose-folder PATH SECONDS"
-                L" | map-drive LETTER UNIXPATH | hold-desktop\n");
+                L" | map-drive LETTER UNIXPATH | hold-desktop | window-dpi\n");
   return 2;
 }
