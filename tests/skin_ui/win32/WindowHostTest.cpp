@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "skin_ui/core/UIScale.h"
 #include "skin_ui/window/WindowManagerUI.h"
 #include "tests/skin_ui/win32/RealInput.h"
 #include "tests/skin_ui/win32/SkinTestWindow.h"
@@ -247,6 +248,55 @@ TEST_F(WindowHostTest, DraggingTheCaptionMovesTheWindowWhileAButtonInTheBandStil
   EXPECT_EQ(window.Seen(L"click"), (Names{L"click:band"}));
   EXPECT_EQ(WindowRect(window.Hwnd()).left, after.left);
   DestroyWindow(window.Hwnd());
+}
+
+RECT ClientOnScreen(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return client;
+}
+
+TEST_F(WindowHostTest, ANewDpiLaysTheWindowOutAtItsScaleWhereWindowsSuggestsAndClicksFindTheButtonsThere) {
+  SkinTestWindow window(
+      L"<Window size=\"300,120\"><HorizontalLayout inset=\"10,10,10,10\">"
+      L"<Control/><Clicker name=\"ok\" width=\"80\"/></HorizontalLayout></Window>");
+  ASSERT_NO_FATAL_FAILURE(ShowInFront(window));
+  PumpUntil([&] { return !window.Seen(L"windowinit").empty(); }, 5000);
+  HWND hwnd = window.Hwnd();
+  const UINT startDpi = window.GetManager().GetScale().Dpi();
+
+  // The monitor's scale becomes 150 %: Windows suggests the window's rectangle at the new size.
+  // (Wine never sends this message; it arrives as the system would send it, in the process.)
+  for (const UINT dpi : {startDpi * 3 / 2, startDpi}) {
+    SCOPED_TRACE(testing::Message() << dpi << " DPI");
+    const RECT before = WindowRect(hwnd);
+    const UIScale scale(dpi);
+    RECT suggested{before.left + 20, before.top + 10, before.left + 20 + scale.Px(300),
+                   before.top + 10 + scale.Px(120)};
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window.GetManager().GetScale().Dpi(), dpi);
+    const RECT now = WindowRect(hwnd);
+    EXPECT_EQ(now.left, suggested.left);
+    EXPECT_EQ(now.top, suggested.top);
+    const RECT client = ClientOnScreen(hwnd);
+    EXPECT_NEAR(client.right - client.left, scale.Px(300), 1);
+    EXPECT_NEAR(client.bottom - client.top, scale.Px(120), 1);
+    // Laid out anew at the next paint.
+    UpdateWindow(hwnd);
+    const UIRect ok = window.GetManager().FindControl(L"ok")->GetPos();
+    EXPECT_EQ(ok.Width(), scale.Px(80));
+    EXPECT_EQ(ok.right, client.right - client.left - scale.Px(10));
+    EXPECT_EQ(ok.top, scale.Px(10));
+
+    // A real click at the button's new place, near its left edge, which at the old scale was
+    // left of it.
+    const size_t clicks = window.Seen(L"click").size();
+    ASSERT_TRUE(realinput::ClickAt(client.left + ok.left + 2, client.top + ok.top + ok.Height() / 2));
+    PumpUntil([&] { return window.Seen(L"click").size() > clicks; }, 5000);
+    EXPECT_EQ(window.Seen(L"click").size(), clicks + 1);
+  }
+  DestroyWindow(hwnd);
 }
 
 std::wstring BesideThisProgram(const wchar_t* name) {
