@@ -46,11 +46,12 @@ inline std::wstring Quoted(const std::wstring& text) {
 }
 
 // The named controls' rectangles of `window` ("main", "WinMessageBox", ...) in `language` on
-// `page`, with `states` (preview --state values) applied.
+// `page`, with `states` (preview --state values) applied, at the display's `dpi`.
 inline std::map<std::wstring, RECT> PreviewRects(const std::wstring& window, const std::wstring& language, int page = 0,
-                                                 const std::vector<std::wstring>& states = {}) {
+                                                 const std::vector<std::wstring>& states = {}, int dpi = 96) {
   std::wstring command = Quoted(testsupport::BuildBinFolder() + L"skin_preview.exe") + L" --window " + window +
-                         L" --language " + language + L" --page " + std::to_wstring(page);
+                         L" --language " + language + L" --page " + std::to_wstring(page) + L" --dpi " +
+                         std::to_wstring(dpi);
   for (const std::wstring& state : states) command += L" --state " + state;
   DWORD code = 0;
   const std::string out = realinput::RunAndRead(command, code, 60000);

@@ -64,13 +64,16 @@ struct SkinFiles {
   std::vector<std::wstring> pictures;
 };
 
-// The skin and its pictures as an archive.
+// The skin and its pictures as an archive, each picture also drawn at twice its size for
+// displays from 150 % up, as the product's skins carry them.
 SkinFiles MakeSkin() {
   SkinFiles files;
   testsupport::ZipBuilder zip;
   uint32_t seed = 1;
   const auto add = [&](const std::string& name, int width, int height, uint8_t alpha = 255) {
-    zip.File(name, Artwork(width, height, seed++, alpha));
+    zip.File(name, Artwork(width, height, seed, alpha));
+    zip.File(name.substr(0, name.size() - 4) + "@2x.png", Artwork(width * 2, height * 2, seed, alpha));
+    ++seed;
     files.pictures.emplace_back(name.begin(), name.end());
   };
   add("bg.png", 650, 290);
@@ -201,6 +204,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     Pump([&] { return window.paints >= 1; });
+    if (run == 0) {
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      std::printf("window: %u DPI, %ld x %ld\n", window.GetManager().GetScale().Dpi(), client.right, client.bottom);
+    }
     first.ms.push_back(window.lastPaintEnd - start);
     created.ms.push_back(window.createEnd - start);
     painted.ms.push_back(window.lastPaintEnd - window.createEnd);

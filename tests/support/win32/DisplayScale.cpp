@@ -7,53 +7,6 @@ namespace {
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr wchar_t kScaleValue[] = L"LogPixels";
 
-// The user's scale as it stood, put back when the start is done, even when a step of it failed.
-class UserScale {
- public:
-  UserScale() {
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
-                        nullptr) != ERROR_SUCCESS) {
-      key_ = nullptr;
-      return;
-    }
-    DWORD type = 0;
-    DWORD size = sizeof(before_);
-    had_ = RegQueryValueExW(key_, kScaleValue, nullptr, &type, reinterpret_cast<BYTE*>(&before_), &size) ==
-               ERROR_SUCCESS &&
-           type == REG_DWORD && size == sizeof(before_);
-  }
-  ~UserScale() {
-    if (!key_) return;
-    if (changed_) {
-      if (had_) {
-        Write(before_);
-      } else {
-        RegDeleteValueW(key_, kScaleValue);
-      }
-    }
-    RegCloseKey(key_);
-  }
-  UserScale(const UserScale&) = delete;
-  UserScale& operator=(const UserScale&) = delete;
-
-  bool Set(DWORD dpi) {
-    if (!key_) return false;
-    changed_ = true;
-    return Write(dpi);
-  }
-
- private:
-  bool Write(DWORD dpi) {
-    return RegSetValueExW(key_, kScaleValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi)) ==
-           ERROR_SUCCESS;
-  }
-
-  HKEY key_ = nullptr;
-  DWORD before_ = 0;
-  bool had_ = false;
-  bool changed_ = false;
-};
-
 struct WindowSearch {
   DWORD processId;
   bool found;
@@ -83,9 +36,45 @@ bool WaitUntilScaleTaken(ChildProcess& child, DWORD timeoutMs) {
 
 }  // namespace
 
+ScopedUserScale::ScopedUserScale() {
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
+                      nullptr) != ERROR_SUCCESS) {
+    key_ = nullptr;
+    return;
+  }
+  DWORD type = 0;
+  DWORD size = sizeof(before_);
+  had_ =
+      RegQueryValueExW(key_, kScaleValue, nullptr, &type, reinterpret_cast<BYTE*>(&before_), &size) == ERROR_SUCCESS &&
+      type == REG_DWORD && size == sizeof(before_);
+}
+
+ScopedUserScale::~ScopedUserScale() {
+  if (!key_) return;
+  if (changed_) {
+    if (had_) {
+      Write(before_);
+    } else {
+      RegDeleteValueW(key_, kScaleValue);
+    }
+  }
+  RegCloseKey(key_);
+}
+
+bool ScopedUserScale::Set(DWORD dpi) {
+  if (!key_) return false;
+  changed_ = true;
+  return Write(dpi);
+}
+
+bool ScopedUserScale::Write(DWORD dpi) {
+  return RegSetValueExW(key_, kScaleValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi)) ==
+         ERROR_SUCCESS;
+}
+
 bool StartAtDpi(ChildProcess& child, const std::wstring& executable, const std::wstring& arguments, UINT dpi,
                 DWORD timeoutMs) {
-  UserScale scale;
+  ScopedUserScale scale;
   if (!scale.Set(dpi)) return false;
   return child.Start(executable, arguments) && WaitUntilScaleTaken(child, timeoutMs);
 }

@@ -17,6 +17,26 @@
 
 namespace testsupport {
 
+// The user's scale set for the programs started while the object lives, and the world's value
+// put back when it goes, even when a step in between failed.
+class ScopedUserScale {
+ public:
+  ScopedUserScale();
+  ~ScopedUserScale();
+  ScopedUserScale(const ScopedUserScale&) = delete;
+  ScopedUserScale& operator=(const ScopedUserScale&) = delete;
+
+  bool Set(DWORD dpi);
+
+ private:
+  bool Write(DWORD dpi);
+
+  HKEY key_ = nullptr;
+  DWORD before_ = 0;
+  bool had_ = false;
+  bool changed_ = false;
+};
+
 // Starts `executable` with `arguments` in `child` at `dpi`: sets the user's scale, starts the
 // program, waits until it has a top-level window or has ended (it took its scale as it started,
 // before its own code ran) and puts back the scale the world had. False when the program could
