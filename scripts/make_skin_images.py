@@ -7,6 +7,12 @@ nine-grid corners (buttons, frames, bars, the separator) keep their corners insi
 skins name; state pictures of one control share their size. The PNGs are committed, so the build
 needs neither this script nor Pillow.
 
+Every picture is drawn twice from the same shapes: `name.png` at its size and `name@2x.png` at
+twice its width and height for displays scaled to 150 % and more. The 2x picture is the drawing
+at twice the geometry, not an enlarged 1x picture: its 1-pixel lines are 2 pixels wide, its edges
+as sharp as the 1x ones, and its nine-grid corners lie inside the skins' insets doubled (the
+skins state insets in 1x pixels; the toolkit doubles them for the 2x picture).
+
 Run by hand when the design changes:
 
     /usr/bin/python3 scripts/make_skin_images.py
@@ -51,19 +57,25 @@ AMBER = (0xF0, 0xA0, 0x0C)
 
 
 class Canvas:
-    """A picture drawn at `scale` times its size; shapes are masks painted in a colour."""
+    """A picture of `width` x `height` 1x pixels at `factor` (1 or 2) times that size, drawn at
+    `scale` times the result's size; shapes are masks painted in a colour.
 
-    def __init__(self, width, height, scale=SCALE, background=(0, 0, 0, 0)):
-        self.size = (width, height)
+    Shapes are given in 1x pixels; `unit` hi-resolution pixels make one of them, so the 2x
+    picture is the same drawing at twice the geometry, its 1-pixel lines 2 pixels wide.
+    """
+
+    def __init__(self, width, height, scale=SCALE, background=(0, 0, 0, 0), factor=1):
+        self.size = (width * factor, height * factor)
         self.scale = scale
-        self.image = Image.new("RGBA", (width * scale, height * scale), background)
+        self.unit = scale * factor
+        self.image = Image.new("RGBA", (width * self.unit, height * self.unit), background)
 
     def px(self, value):
-        return value * self.scale
+        return value * self.unit
 
     def box(self, left, top, right, bottom):
-        """Hi-resolution inclusive box of the pixel area [left, right) x [top, bottom)."""
-        s = self.scale
+        """Hi-resolution inclusive box of the 1x pixel area [left, right) x [top, bottom)."""
+        s = self.unit
         return (round(left * s), round(top * s), round(right * s) - 1, round(bottom * s) - 1)
 
     def mask(self):
@@ -94,10 +106,10 @@ class Canvas:
 
     def lines(self, colour, points, width, alpha=1.0):
         m = self.mask()
-        scaled = [(x * self.scale, y * self.scale) for x, y in points]
-        ImageDraw.Draw(m).line(scaled, fill=255, width=round(width * self.scale), joint="curve")
+        scaled = [(x * self.unit, y * self.unit) for x, y in points]
+        ImageDraw.Draw(m).line(scaled, fill=255, width=round(width * self.unit), joint="curve")
         for x, y in (scaled[0], scaled[-1]):   # round caps
-            r = width * self.scale / 2
+            r = width * self.unit / 2
             ImageDraw.Draw(m).ellipse((x - r, y - r, x + r, y + r), fill=255)
         self.paint(colour, m, alpha)
 
@@ -132,8 +144,8 @@ def save(image, name):
 
 # Buttons: 24 x 24, 4-pixel radius, stretched with corner 6 on every side.
 
-def button(fill, border=None, focus=None):
-    c = Canvas(24, 24)
+def button(factor, fill, border=None, focus=None):
+    c = Canvas(24, 24, factor=factor)
     c.rounded(border or fill, 0, 0, 24, 24, 4)
     if border:
         c.rounded(fill, 1, 1, 23, 23, 3)
@@ -142,30 +154,30 @@ def button(fill, border=None, focus=None):
     return c.result()
 
 
-def primary_focused():
-    c = Canvas(24, 24)
+def primary_focused(factor):
+    c = Canvas(24, 24, factor=factor)
     c.rounded(BRAND, 0, 0, 24, 24, 4)
     c.ring(WHITE, 2, 2, 22, 22, 2, alpha=0.7)
     return c.result()
 
 
 def buttons():
-    save(button(BRAND), "btn_primary_normal.png")
-    save(button(BRAND_HOT), "btn_primary_hot.png")
-    save(button(BRAND_PUSHED), "btn_primary_pushed.png")
-    save(primary_focused(), "btn_primary_focused.png")
-    save(button(GREY_FILL_DISABLED_PRIMARY), "btn_primary_disabled.png")
-    save(button(WHITE, GREY_BORDER), "btn_secondary_normal.png")
-    save(button(GREY_FILL_HOT, GREY_BORDER_HOT), "btn_secondary_hot.png")
-    save(button(GREY_FILL_PUSHED, GREY_BORDER_PUSHED), "btn_secondary_pushed.png")
-    save(button(WHITE, GREY_BORDER, focus=BRAND), "btn_secondary_focused.png")
-    save(button(GREY_FILL_OFF, GREY_BORDER_OFF), "btn_secondary_disabled.png")
+    yield "btn_primary_normal.png", lambda f: button(f, BRAND)
+    yield "btn_primary_hot.png", lambda f: button(f, BRAND_HOT)
+    yield "btn_primary_pushed.png", lambda f: button(f, BRAND_PUSHED)
+    yield "btn_primary_focused.png", primary_focused
+    yield "btn_primary_disabled.png", lambda f: button(f, GREY_FILL_DISABLED_PRIMARY)
+    yield "btn_secondary_normal.png", lambda f: button(f, WHITE, GREY_BORDER)
+    yield "btn_secondary_hot.png", lambda f: button(f, GREY_FILL_HOT, GREY_BORDER_HOT)
+    yield "btn_secondary_pushed.png", lambda f: button(f, GREY_FILL_PUSHED, GREY_BORDER_PUSHED)
+    yield "btn_secondary_focused.png", lambda f: button(f, WHITE, GREY_BORDER, focus=BRAND)
+    yield "btn_secondary_disabled.png", lambda f: button(f, GREY_FILL_OFF, GREY_BORDER_OFF)
 
 
 # Check boxes: 16 x 16, drawn by the skins at dest 16 x 16.
 
-def checkbox(fill, border, tick=None):
-    c = Canvas(16, 16)
+def checkbox(factor, fill, border, tick=None):
+    c = Canvas(16, 16, factor=factor)
     c.rounded(border, 0, 0, 16, 16, 3)
     if fill != border:
         c.rounded(fill, 1, 1, 15, 15, 2)
@@ -174,16 +186,20 @@ def checkbox(fill, border, tick=None):
     return c.result()
 
 
-def checkboxes():
-    save(checkbox(WHITE, CHECK_BORDER), "checkbox_normal.png")
-    save(checkbox(CHECK_FILL_HOT, BRAND), "checkbox_hot.png")
-    c = Canvas(16, 16)
+def checkbox_focused(factor):
+    c = Canvas(16, 16, factor=factor)
     c.rounded(BRAND, 0, 0, 16, 16, 3)
     c.rounded(WHITE, 2, 2, 14, 14, 1.5)
-    save(c.result(), "checkbox_focused.png")
-    save(checkbox(BRAND, BRAND, tick=WHITE), "checkbox_selected.png")
-    save(checkbox(BRAND_PUSHED, BRAND_PUSHED, tick=WHITE), "checkbox_selected_hot.png")
-    save(checkbox(GREY_FILL_OFF, GREY_BORDER_OFF), "checkbox_disabled.png")
+    return c.result()
+
+
+def checkboxes():
+    yield "checkbox_normal.png", lambda f: checkbox(f, WHITE, CHECK_BORDER)
+    yield "checkbox_hot.png", lambda f: checkbox(f, CHECK_FILL_HOT, BRAND)
+    yield "checkbox_focused.png", checkbox_focused
+    yield "checkbox_selected.png", lambda f: checkbox(f, BRAND, BRAND, tick=WHITE)
+    yield "checkbox_selected_hot.png", lambda f: checkbox(f, BRAND_PUSHED, BRAND_PUSHED, tick=WHITE)
+    yield "checkbox_disabled.png", lambda f: checkbox(f, GREY_FILL_OFF, GREY_BORDER_OFF)
 
 
 # Caption buttons. The main window's float over the banner too, so their glyphs carry a light
@@ -192,7 +208,7 @@ def checkboxes():
 def glyph_mask(canvas, kind, centre_x, centre_y, half):
     m = canvas.mask()
     d = ImageDraw.Draw(m)
-    s = canvas.scale
+    s = canvas.unit
     if kind == "min":
         d.rectangle(canvas.box(centre_x - half, round(centre_y), centre_x + half, round(centre_y) + 1), fill=255)
     else:
@@ -203,8 +219,8 @@ def glyph_mask(canvas, kind, centre_x, centre_y, half):
     return m
 
 
-def caption_button(kind, width, height, background, glyph, halo):
-    c = Canvas(width, height)
+def caption_button(factor, kind, width, height, background, glyph, halo):
+    c = Canvas(width, height, factor=factor)
     if background:
         colour, alpha = background
         c.rounded(colour, 0, 0, width, height, 0, alpha=alpha)
@@ -212,7 +228,7 @@ def caption_button(kind, width, height, background, glyph, halo):
     cy = height / 2 if kind == "close" else height / 2 - 0.5
     m = glyph_mask(c, kind, cx, cy, 5)
     if halo:
-        c.paint(WHITE, m.filter(ImageFilter.MaxFilter(2 * c.scale + 1)), alpha=0.7)
+        c.paint(WHITE, m.filter(ImageFilter.MaxFilter(2 * c.unit + 1)), alpha=0.7)
     c.paint(glyph, m)
     return c.result()
 
@@ -222,53 +238,58 @@ def caption_buttons():
         hot = (CLOSE_HOT, 1.0) if kind == "close" else ((0, 0, 0), 0.08)
         pushed = (CLOSE_PUSHED, 1.0) if kind == "close" else ((0, 0, 0), 0.14)
         on_colour = WHITE if kind == "close" else GLYPH
-        save(caption_button(kind, 40, 32, None, GLYPH, True), "%s_normal.png" % kind)
-        save(caption_button(kind, 40, 32, hot, on_colour, False), "%s_hot.png" % kind)
-        save(caption_button(kind, 40, 32, pushed, on_colour, False), "%s_pushed.png" % kind)
-    save(caption_button("close", 36, 26, None, GLYPH, False), "dialog_close_normal.png")
-    save(caption_button("close", 36, 26, (CLOSE_HOT, 1.0), WHITE, False), "dialog_close_hot.png")
-    save(caption_button("close", 36, 26, (CLOSE_PUSHED, 1.0), WHITE, False), "dialog_close_pushed.png")
+        yield "%s_normal.png" % kind, lambda f, k=kind: caption_button(f, k, 40, 32, None, GLYPH, True)
+        yield "%s_hot.png" % kind, lambda f, k=kind, b=hot, g=on_colour: caption_button(f, k, 40, 32, b, g, False)
+        yield "%s_pushed.png" % kind, lambda f, k=kind, b=pushed, g=on_colour: caption_button(f, k, 40, 32, b, g, False)
+    yield "dialog_close_normal.png", lambda f: caption_button(f, "close", 36, 26, None, GLYPH, False)
+    yield "dialog_close_hot.png", lambda f: caption_button(f, "close", 36, 26, (CLOSE_HOT, 1.0), WHITE, False)
+    yield "dialog_close_pushed.png", lambda f: caption_button(f, "close", 36, 26, (CLOSE_PUSHED, 1.0), WHITE, False)
 
 
 # Frames, bars and lines.
 
-def dialog_frame():
-    """40 x 40, corner 2,28,2,2: border, the 26-pixel title band, its hairline, white."""
-    image = Image.new("RGBA", (40, 40), WHITE + (255,))
+def dialog_frame(factor):
+    """40 x 40, corner 2,28,2,2: border, the 26-pixel title band, its hairline, white. Only
+    straight edges on whole pixels, so it is drawn pixel for pixel at either size."""
+    f = factor
+    image = Image.new("RGBA", (40 * f, 40 * f), WHITE + (255,))
     d = ImageDraw.Draw(image)
-    d.rectangle((1, 1, 38, 26), fill=TITLE_BAND)
-    d.line((1, 27, 38, 27), fill=HAIRLINE)
-    d.rectangle((0, 0, 39, 39), outline=FRAME_BORDER)
-    save(image, "dialog_frame.png")
+    d.rectangle((1 * f, 1 * f, 39 * f - 1, 27 * f - 1), fill=TITLE_BAND)
+    d.rectangle((1 * f, 27 * f, 39 * f - 1, 28 * f - 1), fill=HAIRLINE)
+    d.rectangle((0, 0, 40 * f - 1, 40 * f - 1), outline=FRAME_BORDER, width=f)
+    return image
 
 
-def bar(colour):
-    c = Canvas(24, 8)
+def bar(factor, colour):
+    c = Canvas(24, 8, factor=factor)
     c.rounded(colour, 0, 0, 24, 8, 4)
     return c.result()
 
 
-def separator():
+def separator(factor):
     """96 x 1, corner 32,0,32,0: the line fades in and out over its first and last 32 pixels."""
-    image = Image.new("RGBA", (96, 1))
-    for x in range(96):
-        fade = min(x + 0.5, 95.5 - x, 32) / 32
-        image.putpixel((x, 0), HAIRLINE + (round(255 * fade),))
-    save(image, "separator.png")
+    width, fade_width = 96 * factor, 32 * factor
+    image = Image.new("RGBA", (width, factor))
+    for x in range(width):
+        fade = min(x + 0.5, width - 0.5 - x, fade_width) / fade_width
+        for y in range(factor):
+            image.putpixel((x, y), HAIRLINE + (round(255 * fade),))
+    return image
 
 
-def focus_ring():
-    c = Canvas(8, 8)
+def focus_ring(factor):
+    c = Canvas(8, 8, factor=factor)
     c.ring(BRAND, 0, 0, 8, 8, 2)
-    save(c.result(), "focus_ring.png")
+    return c.result()
 
 
-def warning():
-    c = Canvas(16, 16)
+def warning(factor):
+    c = Canvas(16, 16, factor=factor)
     m = c.mask()
-    s = c.scale
+    s = c.unit
     ImageDraw.Draw(m).polygon([(8 * s, 1.2 * s), (15.2 * s, 14.4 * s), (0.8 * s, 14.4 * s)], fill=255)
-    m = m.filter(ImageFilter.MinFilter(5)).filter(ImageFilter.MaxFilter(5))   # soften the tips
+    soften = 4 * factor + 1   # a quarter pixel off the tips
+    m = m.filter(ImageFilter.MinFilter(soften)).filter(ImageFilter.MaxFilter(soften))
     c.paint(AMBER, m)
     c.lines(WHITE, [(8, 5.6), (8, 9.4)], 1.6)
     c.lines(WHITE, [(8, 11.9), (8, 11.95)], 1.7)
@@ -279,7 +300,7 @@ def warning():
 
 def arrow_mask(canvas, cx, cy, radius, stroke, head):
     """A circle arrow turning anticlockwise, its head at the top pointing left."""
-    s = canvas.scale
+    s = canvas.unit
     m = canvas.mask()
     d = ImageDraw.Draw(m)
     r = radius * s
@@ -302,8 +323,8 @@ def arrow_mask(canvas, cx, cy, radius, stroke, head):
     return m
 
 
-def logo(size):
-    c = Canvas(size, size)
+def logo(factor, size):
+    c = Canvas(size, size, factor=factor)
     tile = c.mask()
     ImageDraw.Draw(tile).rounded_rectangle(c.box(0, 0, size, size), radius=c.px(size * 0.24), fill=255)
     c.paint(diagonal_gradient(c.image.size, BRAND_LIGHT, BRAND_DEEP), tile)
@@ -313,7 +334,7 @@ def logo(size):
         # a document with a folded corner
         left, top, right, bottom, fold = 28.5 * k, 27 * k, 44.5 * k, 47 * k, 5 * k
         m = c.mask()
-        s = c.scale
+        s = c.unit
         ImageDraw.Draw(m).polygon([(left * s, top * s), ((right - fold) * s, top * s), (right * s, (top + fold) * s),
                                    (right * s, bottom * s), (left * s, bottom * s)], fill=255)
         c.paint(WHITE, m)
@@ -335,13 +356,14 @@ def soft_shadow(canvas, box, radius, blur, alpha, offset=(0, 0)):
     l, t, r, b = box
     ox, oy = offset
     ImageDraw.Draw(m).rounded_rectangle(canvas.box(l + ox, t + oy, r + ox, b + oy), radius=canvas.px(radius), fill=255)
-    m = m.filter(ImageFilter.GaussianBlur(blur * canvas.scale))
+    m = m.filter(ImageFilter.GaussianBlur(blur * canvas.unit))
     canvas.paint((0x2A, 0x33, 0x8F), m, alpha=alpha)
 
 
-def file_card(kind, width, height, s):
-    """One file card, drawn at scale s: white card with a coloured picture of its kind."""
-    c = Canvas(width + 24, height + 24, scale=s)
+def file_card(kind, width, height, scale, factor):
+    """One file card, drawn at `scale`: white card with a coloured picture of its kind."""
+    c = Canvas(width + 24, height + 24, scale=scale, factor=factor)
+    s = c.unit
     box = (12, 12, 12 + width, 12 + height)
     soft_shadow(c, box, 6, 6, 0.22, offset=(0, 4))
     c.rounded(WHITE, *box, 6)
@@ -373,7 +395,7 @@ def file_card(kind, width, height, s):
 
 
 def sparkle(canvas, x, y, size, colour, alpha=1.0):
-    s = canvas.scale
+    s = canvas.unit
     m = canvas.mask()
     k = size * 0.28
     ImageDraw.Draw(m).polygon([(x * s, (y - size) * s), ((x + k) * s, (y - k) * s), ((x + size) * s, y * s),
@@ -382,10 +404,10 @@ def sparkle(canvas, x, y, size, colour, alpha=1.0):
     canvas.paint(colour, m, alpha)
 
 
-def banner():
+def banner(factor):
     W, H = 650, 290
-    c = Canvas(W, H, scale=BANNER_SCALE, background=(0xF3, 0xF4, 0xFE, 255))
-    s = c.scale
+    c = Canvas(W, H, scale=BANNER_SCALE, background=(0xF3, 0xF4, 0xFE, 255), factor=factor)
+    s = c.unit
     c.paint(diagonal_gradient(c.image.size, (0xF6, 0xF7, 0xFF), (0xE4, 0xE8, 0xFD)), Image.new("L", c.image.size, 255))
     # Large soft discs for depth; the upper right stays light under the caption buttons.
     for (x, y, r, colour, alpha) in ((590, 250, 190, (0xD9, 0xDE, 0xFC), 0.55), (40, 20, 150, (0xFF, 0xFF, 0xFF), 0.6),
@@ -422,7 +444,7 @@ def banner():
 
     # Three recovered files above the drive.
     for kind, x, y, angle in (("photo", 186, 78, 9), ("document", 292, 44, 0), ("video", 398, 78, -9)):
-        card = file_card(kind, 66, 84, s)
+        card = file_card(kind, 66, 84, c.scale, factor)
         if angle:
             card = card.rotate(angle, resample=Image.BICUBIC, expand=True)
         cx, cy = (x + 33) * s, (y + 42) * s
@@ -444,24 +466,34 @@ def banner():
                                       (268, 30, 4, BRAND, 0.45)):
         sparkle(c, x, y, size, colour, alpha)
 
-    image = c.image.reduce(s).convert("RGB")
-    save(image, "default.png")
+    return c.image.reduce(c.scale).convert("RGB")
+
+
+def pictures():
+    """(file name, drawing of the picture at a factor) of every picture, in the order drawn."""
+    yield from buttons()
+    yield from checkboxes()
+    yield from caption_buttons()
+    yield "dialog_frame.png", dialog_frame
+    yield "progress_track.png", lambda f: bar(f, TRACK)
+    yield "progress_fill.png", lambda f: bar(f, BRAND)
+    yield "separator.png", separator
+    yield "focus_ring.png", focus_ring
+    yield "warning.png", warning
+    yield "logo.png", lambda f: logo(f, 72)
+    yield "logo_small.png", lambda f: logo(f, 16)
+    yield "default.png", banner
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    buttons()
-    checkboxes()
-    caption_buttons()
-    dialog_frame()
-    save(bar(TRACK), "progress_track.png")
-    save(bar(BRAND), "progress_fill.png")
-    separator()
-    focus_ring()
-    save(warning(), "warning.png")
-    save(logo(72), "logo.png")
-    save(logo(16), "logo_small.png")
-    banner()
+    for name, draw in pictures():
+        single = draw(1)
+        double = draw(2)
+        if double.size != (2 * single.width, 2 * single.height):
+            sys.exit("%s: the 2x picture is %d x %d" % (name, double.width, double.height))
+        save(single, name)
+        save(double, name[:-len(".png")] + "@2x.png")
     return 0
 
 
