@@ -3,7 +3,9 @@
 
 The picture is the background of the tip control on the first page of the setup window and reminds
 the user not to install the program on the drive that holds the files to be recovered. Each one is written to
-resources/config/<Language>/install_tips.png; the PNGs are committed, so the build needs neither
+resources/config/<Language>/install_tips.png, and beside it install_tips@2x.png (1040 x 72) for
+displays scaled to 150 % and more: the same design laid out at twice every measure, its text set
+at twice the font size rather than enlarged. The PNGs are committed, so the build needs neither
 this script nor its fonts.
 
 Run by hand when a tip text or the design changes:
@@ -67,9 +69,10 @@ TIPS = {
 }
 
 
-def draw_icon(img, left):
+def draw_icon(img, left, factor):
     """An info sign: a brand-coloured disc with a white 'i', drawn 4x larger and scaled down."""
-    scale = 4
+    scale = 4 * factor                  # hi-resolution pixels per 1x pixel
+    diameter = ICON_DIAMETER * factor
     size = ICON_DIAMETER * scale
     disc = Image.new("L", (size, size), 0)
     sign = Image.new("L", (size, size), 0)
@@ -79,48 +82,56 @@ def draw_icon(img, left):
     d.ellipse((cx - 1.15 * scale, 3.4 * scale, cx + 1.15 * scale, 5.7 * scale), fill=255)       # dot
     d.rounded_rectangle((cx - 1.0 * scale, 7.0 * scale, cx + 1.0 * scale, 12.6 * scale),
                         radius=0.5 * scale, fill=255)                                          # stem
-    disc = disc.resize((ICON_DIAMETER, ICON_DIAMETER), Image.LANCZOS)
-    sign = sign.resize((ICON_DIAMETER, ICON_DIAMETER), Image.LANCZOS)
-    top = (HEIGHT - ICON_DIAMETER) // 2
+    disc = disc.resize((diameter, diameter), Image.LANCZOS)
+    sign = sign.resize((diameter, diameter), Image.LANCZOS)
+    top = (HEIGHT - ICON_DIAMETER) * factor // 2
     img.paste(BRAND, (left, top), disc)
     img.paste((255, 255, 255), (left, top), sign)
 
 
-def fitted_font(family, text, lang, direction, room):
+def fitted_font(family, text, lang, direction, room, factor):
     path, index = font_file(family)
-    font = ImageFont.truetype(path, FONT_SIZE, index=index, layout_engine=ImageFont.Layout.RAQM)
+    font = ImageFont.truetype(path, FONT_SIZE * factor, index=index, layout_engine=ImageFont.Layout.RAQM)
     box = font.getbbox(text, direction=direction, language=lang)
     if box[2] - box[0] > room:
         sys.exit("tip text %d px wide, only %d px fit: %r" % (box[2] - box[0], room, text))
     return font, box
 
 
-def make(language):
+def draw(language, factor):
+    """The tip picture at `factor` (1 or 2) times its size: every measure, the font size too."""
     family, lang, direction, text = TIPS[language]
     rtl = direction == "rtl"
-    img = Image.new("RGB", (WIDTH, HEIGHT), BACKGROUND)
+    width, height, accent_width = WIDTH * factor, HEIGHT * factor, ACCENT_WIDTH * factor
+    padding, gap, icon = PADDING * factor, GAP * factor, ICON_DIAMETER * factor
+    img = Image.new("RGB", (width, height), BACKGROUND)
     d = ImageDraw.Draw(img)
-    d.rectangle((0, 0, WIDTH - 1, HEIGHT - 1), outline=BORDER)
-    accent = (WIDTH - ACCENT_WIDTH, 0, WIDTH - 1, HEIGHT - 1) if rtl else (0, 0, ACCENT_WIDTH - 1, HEIGHT - 1)
+    d.rectangle((0, 0, width - 1, height - 1), outline=BORDER, width=factor)
+    accent = (width - accent_width, 0, width - 1, height - 1) if rtl else (0, 0, accent_width - 1, height - 1)
     d.rectangle(accent, fill=BRAND)
 
-    icon_left = WIDTH - ACCENT_WIDTH - PADDING - ICON_DIAMETER if rtl else ACCENT_WIDTH + PADDING
-    draw_icon(img, icon_left)
+    icon_left = width - accent_width - padding - icon if rtl else accent_width + padding
+    draw_icon(img, icon_left, factor)
 
-    room = WIDTH - ACCENT_WIDTH - PADDING - ICON_DIAMETER - GAP - PADDING
-    font, box = fitted_font(family, text, lang, direction, room)
+    room = width - accent_width - padding - icon - gap - padding
+    font, box = fitted_font(family, text, lang, direction, room, factor)
     # Centre the ink of the text vertically; align it to the icon on the leading side.
-    y = (HEIGHT - (box[3] - box[1])) / 2 - box[1]
+    y = (height - (box[3] - box[1])) / 2 - box[1]
     if rtl:
-        x = icon_left - GAP - box[2]
+        x = icon_left - gap - box[2]
     else:
-        x = icon_left + ICON_DIAMETER + GAP - box[0]
+        x = icon_left + icon + gap - box[0]
     d.text((round(x), round(y)), text, font=font, fill=TEXT, direction=direction, language=lang)
+    return img, font
 
-    out = img.quantize(colors=PALETTE_COLOURS, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
-    path = os.path.join(ROOT, language, "install_tips.png")
-    out.save(path, optimize=True)
-    print("%-10s %5d bytes  %s px %s" % (language, os.path.getsize(path), font.size, family))
+
+def make(language):
+    for factor, name in ((1, "install_tips.png"), (2, "install_tips@2x.png")):
+        img, font = draw(language, factor)
+        out = img.quantize(colors=PALETTE_COLOURS, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
+        path = os.path.join(ROOT, language, name)
+        out.save(path, optimize=True)
+        print("%-10s %-20s %5d bytes  %s px %s" % (language, name, os.path.getsize(path), font.size, TIPS[language][0]))
 
 
 def main(argv):
