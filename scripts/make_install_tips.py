@@ -12,14 +12,18 @@ Run by hand when a tip text or the design changes:
 
     /usr/bin/python3 scripts/make_install_tips.py [Language ...]
 
-Needs Pillow with complex text layout (raqm) for Arabic and Thai shaping, fontconfig's fc-match and
-the Noto fonts (Debian: python3-pil, fonts-noto-core, fonts-noto-cjk).
+Each picture is written as a palette PNG where pngquant keeps its anti-aliased text within a few
+levels of the drawing, in true colour elsewhere (see png_quantise.py).
+
+Needs Pillow with complex text layout (raqm) for Arabic and Thai shaping, fontconfig's fc-match,
+the Noto fonts and pngquant (Debian: python3-pil, fonts-noto-core, fonts-noto-cjk, pngquant).
 """
 import os
 import sys
 
 from PIL import Image, ImageDraw, ImageFont, features
 
+import png_quantise
 from noto_fonts import font_file
 
 WIDTH, HEIGHT = 520, 36
@@ -32,7 +36,6 @@ ICON_DIAMETER = 16
 PADDING = 14                                     # from the accent bar to the icon
 GAP = 8                                          # from the icon to the text
 FONT_SIZE = 13                   # pixels, the same in every language
-PALETTE_COLOURS = 48
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "config")
 
@@ -128,10 +131,10 @@ def draw(language, factor):
 def make(language):
     for factor, name in ((1, "install_tips.png"), (2, "install_tips@2x.png")):
         img, font = draw(language, factor)
-        out = img.quantize(colors=PALETTE_COLOURS, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
         path = os.path.join(ROOT, language, name)
-        out.save(path, optimize=True)
-        print("%-10s %-20s %5d bytes  %s px %s" % (language, name, os.path.getsize(path), font.size, TIPS[language][0]))
+        kind, largest, mean = png_quantise.write(img, path)
+        print("%-10s %-20s %5d bytes  %s px %-17s %-14s largest error %d, mean %.3f"
+              % (language, name, os.path.getsize(path), font.size, TIPS[language][0], kind, largest, mean))
 
 
 def main(argv):

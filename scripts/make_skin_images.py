@@ -17,13 +17,18 @@ Run by hand when the design changes:
 
     /usr/bin/python3 scripts/make_skin_images.py
 
-Needs Pillow (Debian: python3-pil).
+Each picture is written as a palette PNG where pngquant keeps it within a few levels of the
+drawing, in true colour elsewhere (see png_quantise.py).
+
+Needs Pillow and pngquant (Debian: python3-pil, pngquant).
 """
 import math
 import os
 import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
+
+import png_quantise
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "skin", "img")
 SCALE = 8          # supersampling of the small pictures
@@ -138,8 +143,9 @@ def diagonal_gradient(size, start, end):
 
 def save(image, name):
     path = os.path.join(OUT, name)
-    image.save(path, optimize=True)
-    print("%-28s %4d x %-4d %6d bytes" % (name, image.width, image.height, os.path.getsize(path)))
+    kind, largest, mean = png_quantise.write(image, path)
+    print("%-30s %4d x %-4d %6d bytes  %-14s largest error %d, mean %.3f"
+          % (name, image.width, image.height, os.path.getsize(path), kind, largest, mean))
 
 
 # Buttons: 24 x 24, 4-pixel radius, stretched with corner 6 on every side.
