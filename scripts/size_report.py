@@ -10,12 +10,18 @@ program's own objects (the C++ standard library's templates, Boost) is charged t
 by the name of its function or data section, which also sorts the partitions of a link-time
 optimised build. What the map does not name (headers, base relocations, alignment) is shown as
 the difference to the file's size, so every column adds up to the file.
+
+The skin and configuration archives are read out of the executable and their files told apart:
+1x pictures, their 2x twins ("<stem>@2x.png") and the rest, each as stored (deflated), with the
+archive's names, headers and directory as the remainder, so the rows add up to the resource.
 """
 import argparse
+import io
 import os
 import re
 import struct
 import sys
+import zipfile
 from collections import OrderedDict
 
 # Resources the setup carries, by (type, id); types by number as in winuser.h.
@@ -25,6 +31,9 @@ RESOURCE_NAMES = {
     ("ZIPRES", 104): "skin archive (ZIPRES 104)",
 }
 RESOURCE_TYPE_NAMES = {3: "icon", 14: "icon", 16: "version resource", 24: "manifest"}
+# Resources that are ZIP archives, whose files are shown by kind.
+ARCHIVE_RESOURCES = ["skin archive (ZIPRES 104)", "configuration archive (RCDATA 105)"]
+ARCHIVE_PARTS = ["1x pictures", "2x pictures", "other files", "names, headers and directory"]
 
 # Code of a link-time optimised build not told apart by its namespace.
 LTO_PARTITIONS = "project code (LTO, other)"
@@ -191,9 +200,28 @@ def parse_map(path):
     return kept
 
 
+def archive_parts(data):
+    """{part: (bytes as stored, files)} of a ZIP archive, by ARCHIVE_PARTS."""
+    parts = OrderedDict((part, [0, 0]) for part in ARCHIVE_PARTS)
+    with zipfile.ZipFile(io.BytesIO(data)) as archive:
+        for info in archive.infolist():
+            if info.is_dir():
+                part = "names, headers and directory"
+            elif info.filename.lower().endswith("@2x.png"):
+                part = "2x pictures"
+            elif info.filename.lower().endswith(".png"):
+                part = "1x pictures"
+            else:
+                part = "other files"
+            parts[part][0] += info.compress_size
+            parts[part][1] += part != "names, headers and directory"
+    parts["names, headers and directory"][0] = len(data) - sum(n for n, _ in parts.values())
+    return OrderedDict((part, tuple(value)) for part, value in parts.items())
+
+
 def parse_pe(path):
-    """File size, sections (name, raw size, virtual size, address, file offset) and resources
-    {label: bytes} of a PE file."""
+    """File size, sections (name, raw size, virtual size, address, file offset), resources
+    {label: bytes} and the bytes of the archive resources {label: data} of a PE file."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:2] != b"MZ":
@@ -225,6 +253,7 @@ def parse_pe(path):
         raise ValueError(f"RVA {rva:#x} outside every section")
 
     resources = OrderedDict()
+    archives = {}
     if resource_rva:
         root = file_offset(resource_rva)
 
@@ -238,17 +267,23 @@ def parse_pe(path):
                     name = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
                 yield name, target
 
-        def leaf_bytes(target):
+        def leaves(target):
+            """(file offset, size) of every data entry under a directory entry."""
             if target & 0x80000000:
-                return sum(leaf_bytes(t) for _, t in entries(root + (target & 0x7FFFFFFF)))
-            return struct.unpack_from("<I", data, root + target + 4)[0]
+                return [leaf for _, t in entries(root + (target & 0x7FFFFFFF)) for leaf in leaves(t)]
+            rva, size = struct.unpack_from("<II", data, root + target)
+            return [(file_offset(rva), size)]
 
         for rtype, type_target in entries(root):
             for rid, id_target in entries(root + (type_target & 0x7FFFFFFF)):
                 label = RESOURCE_NAMES.get((rtype, rid)) or RESOURCE_TYPE_NAMES.get(rtype) \
                     or f"resource {rtype}/{rid}"
-                resources[label] = resources.get(label, 0) + leaf_bytes(id_target)
-    return len(data), sections, resources
+                found = leaves(id_target)
+                resources[label] = resources.get(label, 0) + sum(size for _, size in found)
+                if label in ARCHIVE_RESOURCES and len(found) == 1:
+                    offset, size = found[0]
+                    archives[label] = data[offset:offset + size]
+    return len(data), sections, resources, archives
 
 
 def main():
@@ -262,7 +297,7 @@ def main():
     for image in args.images:
         name, _, paths = image.partition("=")
         exe, _, map_path = paths.partition(":")
-        size, sections, resources = parse_pe(exe)
+        size, sections, resources, archives = parse_pe(exe)
         in_file = {s[0][:8] for s in sections if s[1] > 0}
         by_category = {c: 0 for c in CATEGORIES}
         details = {"resources": resources, "C++ runtime (libstdc++)": OrderedDict(
@@ -273,7 +308,8 @@ def main():
                 by_category[category] += nbytes
                 if category == "C++ runtime (libstdc++)":
                     details[category][libstdcxx_part(source)] += nbytes
-        columns.append((name, size, sections, details, by_category))
+        parts = {label: archive_parts(data) for label, data in archives.items()}
+        columns.append((name, size, sections, details, by_category, parts))
 
     width = max(14, *(len(c[0]) for c in columns))
     mib = 1024 * 1024
@@ -300,6 +336,17 @@ def main():
                 for label in labels:
                     row("  " + label, [c[3][category].get(label, "") for c in columns])
     row("headers and alignment", [c[1] - sum(c[4].values()) for c in columns])
+
+    print("\n  pictures in the archives (bytes as stored, deflated; a 2x picture is \"<stem>@2x.png\")")
+    for label in ARCHIVE_RESOURCES:
+        if not any(label in c[5] for c in columns):
+            continue
+        row(label, [c[3]["resources"].get(label, "") for c in columns])
+        for part in ARCHIVE_PARTS:
+            counts = {c[5][label][part][1] for c in columns if label in c[5]}
+            files = f" ({counts.pop()} files)" if len(counts) == 1 and part != ARCHIVE_PARTS[-1] else ""
+            row("  " + part + files, [c[5][label][part][0] if label in c[5] else "" for c in columns])
+    row("2x pictures in both archives", [sum(p["2x pictures"][0] for p in c[5].values()) for c in columns])
 
     print("\n  by section (bytes in the file; .bss and other uninitialised data take none)")
     names = OrderedDict((s[0], None) for c in columns for s in c[2])
