@@ -2,8 +2,11 @@
 // extracted, then through the same capped section reader.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -11,6 +14,7 @@
 
 #include "base/Encoding.h"
 #include "base/PathText.h"
+#include "base/ResourceArchive.h"
 #include "common/ConfigExtraction.h"
 #include "common/IniFile.h"
 #include "resources/ResourceIds.h"
@@ -67,6 +71,25 @@ std::string EmbeddedArchive(const std::wstring& deployment) {
   return testsupport::ReadFileBytes(encoding::Utf8ToWide(NEXVALE_EMBEDDED_DATA_DIR) + L"/" + deployment +
                                     L"/config.zip");
 #endif
+}
+
+using Size = std::pair<uint32_t, uint32_t>;
+
+// Width and height of a PNG from its header; 0 x 0 for anything else.
+Size PngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  const auto number = [&png](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(png[i]);
+    return value;
+  };
+  return {number(16), number(20)};
+}
+
+// Where an archive entry ("Thai/install_tips.png") lands under the extraction folder.
+std::wstring ExtractedPath(const std::wstring& base, std::wstring name) {
+  for (wchar_t& c : name) c = c == L'/' ? pathtext::kSeparator : c;
+  return base + name;
 }
 
 // Every "{c ...}" has its "{/c}", and braces pair up.
@@ -147,6 +170,39 @@ TEST_P(EmbeddedConfigTest, EveryLanguageHasEveryKeyInTheRightEncoding) {
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x08\0\0\0\x24", 8)) << "520 x 36";
+  }
+
+  // Every picture has its 2x twin "<stem>@2x.png" beside it for displays scaled to 150 % and
+  // more, exactly twice its width and height, and no 2x picture is without its 1x picture.
+  std::set<std::wstring> pictures;
+  SkinUI::ArchiveHandle handle =
+      SkinUI::OpenArchive(archive.data(), static_cast<uint32_t>(archive.size()), SkinUI::kArchiveSourceMemory);
+  ASSERT_NE(handle, nullptr);
+  SkinUI::ArchiveEntry count;
+  ASSERT_EQ(SkinUI::DescribeEntry(handle, -1, &count), SkinUI::kArchiveOk);
+  for (int i = 0; i < count.index; ++i) {
+    SkinUI::ArchiveEntry entry;
+    ASSERT_EQ(SkinUI::DescribeEntry(handle, i, &entry), SkinUI::kArchiveOk);
+    const std::wstring name = entry.name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, L".png") == 0) pictures.insert(name);
+  }
+  SkinUI::CloseArchive(handle);
+  EXPECT_EQ(pictures.size(), 2 * std::size(kLanguages));
+  const std::wstring k2x = L"@2x.png";
+  for (const std::wstring& name : pictures) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const bool twice = name.size() > k2x.size() && name.compare(name.size() - k2x.size(), k2x.size(), k2x) == 0;
+    const std::wstring single = twice ? name.substr(0, name.size() - k2x.size()) + L".png" : name;
+    const std::wstring twin = single.substr(0, single.size() - 4) + k2x;
+    EXPECT_EQ(pictures.count(single), 1u) << "a 2x picture without its 1x picture";
+    if (twice) continue;
+    if (pictures.count(twin) == 0) {
+      ADD_FAILURE() << "no 2x picture";
+      continue;
+    }
+    const Size size = PngSize(testsupport::ReadFileBytes(ExtractedPath(base, single)));
+    ASSERT_GT(size.first * size.second, 0u) << "not a PNG";
+    EXPECT_EQ(PngSize(testsupport::ReadFileBytes(ExtractedPath(base, twin))), Size(2 * size.first, 2 * size.second));
   }
 }
 

@@ -669,8 +669,28 @@ INSTANTIATE_TEST_SUITE_P(Windows, ProductSkinMirrorTest, ::testing::Range(0, 3),
 // ---------------------------------------------------------------------------------------------
 // Pictures.
 
-TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOwnSize) {
+// Width and height of a picture of the skin archive as the toolkit's decoder reads it; 0 x 0
+// (and a failure) when it is missing or does not decode.
+Size DecodedSize(const std::wstring& file) {
+  std::string bytes;
+  std::wstring error;
+  EXPECT_TRUE(ReadSkinFile(file.c_str(), bytes, error)) << Narrow(file) << ": " << Narrow(error);
+  EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << Narrow(file) << " is not a PNG";
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (pixels == nullptr) {
+    ADD_FAILURE() << Narrow(file) << ": " << stbi_failure_reason();
+    return {0, 0};
+  }
+  stbi_image_free(pixels);
+  return {w, h};
+}
+
+TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOwnSizeAndTwiceIt) {
   std::set<std::wstring> used;
+  std::map<std::wstring, Size> sizes;  // of the pictures the skins draw, by archive name
+  std::set<std::wstring> pictures;     // the archive's
   for (const WindowSkin& window : kWindows) {
     for (bool rightToLeft : {false, true}) {
       BuiltSkin skin(FileOf(window, rightToLeft), nullptr);
@@ -683,15 +703,8 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
           std::wstring file = description.file;
           for (wchar_t& c : file) c = c == L'\\' ? L'/' : c;
           used.insert(file);
-          std::string bytes;
-          std::wstring error;
-          ASSERT_TRUE(ReadSkinFile(description.file.c_str(), bytes, error)) << Narrow(error);
-          ASSERT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "a PNG";
-          int w = 0, h = 0, channels = 0;
-          stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                  static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-          ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
-          stbi_image_free(pixels);
+          const auto [w, h] = sizes[file] = DecodedSize(description.file);
+          ASSERT_GT(w, 0);
           // Stretched pictures keep their corners whole; the others are drawn pixel for pixel.
           if (description.items.count(L"corner")) {
             const UIRect corner = ParseRect(description.items.at(L"corner").c_str());
@@ -721,11 +734,29 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
     ArchiveEntry entry;
     ASSERT_EQ(DescribeEntry(archive, i, &entry), kArchiveOk);
     const std::wstring name = entry.name;
-    if (name.rfind(L"img/", 0) == 0 && name.back() != L'/') {
-      EXPECT_EQ(used.count(name), 1u) << Narrow(name) << " is packed but no skin draws it";
-    }
+    if (name.rfind(L"img/", 0) == 0 && name.back() != L'/') pictures.insert(name);
   }
   CloseArchive(archive);
+  // Every picture has its 2x twin "<stem>@2x.png" for displays scaled to 150 % and more, exactly
+  // twice its width and height (the toolkit doubles the skins' insets and rectangles for it), and
+  // every packed picture is drawn by some skin, a 2x picture through its 1x picture.
+  const std::wstring k2x = L"@2x.png";
+  for (const std::wstring& name : pictures) {
+    SCOPED_TRACE(Narrow(name));
+    const bool twice = name.size() > k2x.size() && name.compare(name.size() - k2x.size(), k2x.size(), k2x) == 0;
+    const std::wstring single = twice ? name.substr(0, name.size() - k2x.size()) + L".png" : name;
+    EXPECT_EQ(used.count(single), 1u) << "packed but no skin draws it";
+    EXPECT_EQ(pictures.count(single), 1u) << "a 2x picture without its 1x picture";
+  }
+  for (const std::wstring& single : used) {
+    SCOPED_TRACE(Narrow(single));
+    const std::wstring twin = single.substr(0, single.size() - 4) + k2x;
+    if (pictures.count(twin) == 0) {
+      ADD_FAILURE() << "no 2x picture";
+      continue;
+    }
+    EXPECT_EQ(DecodedSize(twin), Size(2 * sizes.at(single).first, 2 * sizes.at(single).second));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,8 +53,8 @@ TEST_F(StartupTest, PreparesTheWorkFolderLogAndWindow) {
   EXPECT_EQ(client.bottom, 360);
 
   const std::wstring work = GetProgramFilesFolder() + L"nexvale_down\\VandrelSetup-local\\";
-  for (const wchar_t* file :
-       {L"language.ini", L"productInfo.ini", L"English\\text.ini", L"Arabic\\UrlInfo.ini", L"Thai\\install_tips.png"}) {
+  for (const wchar_t* file : {L"language.ini", L"productInfo.ini", L"English\\text.ini", L"Arabic\\UrlInfo.ini",
+                              L"Thai\\install_tips.png", L"Thai\\install_tips@2x.png"}) {
     EXPECT_TRUE(testsupport::PathExists(work + L"language\\" + file)) << testing::PrintToString(std::wstring(file));
   }
   const std::wstring log = work + L"Log\\nexvale_down.log";
