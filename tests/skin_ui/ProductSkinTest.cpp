@@ -9,6 +9,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <memory>
@@ -669,9 +670,15 @@ INSTANTIATE_TEST_SUITE_P(Windows, ProductSkinMirrorTest, ::testing::Range(0, 3),
 // ---------------------------------------------------------------------------------------------
 // Pictures.
 
-// Width and height of a picture of the skin archive as the toolkit's decoder reads it; 0 x 0
-// (and a failure) when it is missing or does not decode.
-Size DecodedSize(const std::wstring& file) {
+// A picture of the skin archive as the toolkit's decoder reads it, RGBA by rows; 0 x 0 (and a
+// failure) when it is missing or does not decode.
+struct Decoded {
+  Size size{0, 0};
+  std::vector<uint32_t> pixels;
+  uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * size.first + x]; }
+};
+
+Decoded Decode(const std::wstring& file) {
   std::string bytes;
   std::wstring error;
   EXPECT_TRUE(ReadSkinFile(file.c_str(), bytes, error)) << Narrow(file) << ": " << Narrow(error);
@@ -681,16 +688,36 @@ Size DecodedSize(const std::wstring& file) {
                                           static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (pixels == nullptr) {
     ADD_FAILURE() << Narrow(file) << ": " << stbi_failure_reason();
-    return {0, 0};
+    return {};
   }
+  Decoded picture{{w, h}, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+  std::memcpy(picture.pixels.data(), pixels, picture.pixels.size() * 4);
   stbi_image_free(pixels);
-  return {w, h};
+  return picture;
+}
+
+// Where the part of a nine-grid picture that the toolkit stretches is not the same all along:
+// the columns between the left and right insets, the rows between the top and bottom ones (each
+// where the insets keep some of the picture out of the stretch). Empty when the corners lie
+// inside the insets.
+std::string StretchedPartThatVaries(const Decoded& picture, const UIRect& insets) {
+  const auto [w, h] = picture.size;
+  if (insets.left + insets.right > 0)
+    for (int32_t x = insets.left + 1; x < w - insets.right; ++x)
+      for (int32_t y = 0; y < h; ++y)
+        if (picture.At(x, y) != picture.At(insets.left, y)) return "column " + std::to_string(x);
+  if (insets.top + insets.bottom > 0)
+    for (int32_t y = insets.top + 1; y < h - insets.bottom; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (picture.At(x, y) != picture.At(x, insets.top)) return "row " + std::to_string(y);
+  return "";
 }
 
 TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOwnSizeAndTwiceIt) {
   std::set<std::wstring> used;
-  std::map<std::wstring, Size> sizes;  // of the pictures the skins draw, by archive name
-  std::set<std::wstring> pictures;     // the archive's
+  std::map<std::wstring, Size> sizes;      // of the pictures the skins draw, by archive name
+  std::map<std::wstring, UIRect> corners;  // of those the skins stretch by nine-grid insets
+  std::set<std::wstring> pictures;         // the archive's
   for (const WindowSkin& window : kWindows) {
     for (bool rightToLeft : {false, true}) {
       BuiltSkin skin(FileOf(window, rightToLeft), nullptr);
@@ -703,11 +730,11 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
           std::wstring file = description.file;
           for (wchar_t& c : file) c = c == L'\\' ? L'/' : c;
           used.insert(file);
-          const auto [w, h] = sizes[file] = DecodedSize(description.file);
+          const auto [w, h] = sizes[file] = Decode(description.file).size;
           ASSERT_GT(w, 0);
           // Stretched pictures keep their corners whole; the others are drawn pixel for pixel.
           if (description.items.count(L"corner")) {
-            const UIRect corner = ParseRect(description.items.at(L"corner").c_str());
+            const UIRect corner = corners[file] = ParseRect(description.items.at(L"corner").c_str());
             EXPECT_LT(corner.left + corner.right, w);
             EXPECT_LE(corner.top + corner.bottom, h);
           } else if (description.items.count(L"dest")) {
@@ -738,8 +765,9 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
   }
   CloseArchive(archive);
   // Every picture has its 2x twin "<stem>@2x.png" for displays scaled to 150 % and more, exactly
-  // twice its width and height (the toolkit doubles the skins' insets and rectangles for it), and
-  // every packed picture is drawn by some skin, a 2x picture through its 1x picture.
+  // twice its width and height, and every packed picture is drawn by some skin, a 2x picture
+  // through its 1x picture. The toolkit doubles the skins' insets for the 2x picture, so its
+  // corners must lie inside the doubled insets as the 1x corners lie inside the insets.
   const std::wstring k2x = L"@2x.png";
   for (const std::wstring& name : pictures) {
     SCOPED_TRACE(Narrow(name));
@@ -755,7 +783,14 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
       ADD_FAILURE() << "no 2x picture";
       continue;
     }
-    EXPECT_EQ(DecodedSize(twin), Size(2 * sizes.at(single).first, 2 * sizes.at(single).second));
+    const Decoded twice = Decode(twin);
+    EXPECT_EQ(twice.size, Size(2 * sizes.at(single).first, 2 * sizes.at(single).second));
+    if (corners.count(single) == 0 || twice.size != Size(2 * sizes.at(single).first, 2 * sizes.at(single).second))
+      continue;
+    const UIRect insets = corners.at(single);
+    EXPECT_EQ(StretchedPartThatVaries(Decode(single), insets), "") << "at 1x";
+    const UIRect doubled{2 * insets.left, 2 * insets.top, 2 * insets.right, 2 * insets.bottom};
+    EXPECT_EQ(StretchedPartThatVaries(twice, doubled), "") << "at 2x, insets doubled";
   }
 }
 
