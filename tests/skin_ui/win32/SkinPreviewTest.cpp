@@ -209,7 +209,13 @@ TEST(SkinPreviewTest, TheArabicBarFillsFromTheRight) {
 
 // Every text the setup sets, in every language, in a state that shows its control, fits with the
 // margin for other systems' metrics.
-TEST(SkinPreviewTest, EveryTextFitsInEveryLanguage) {
+// At each display scale users run (100, 125, 150 and 200 %): the fonts, the controls and the
+// windows are scaled apart, each rounded on its own, so a text that fits at one scale may not
+// at another.
+class SkinPreviewScaleTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SkinPreviewScaleTest, EveryTextFitsInEveryLanguage) {
+  const int dpi = GetParam();
   const wchar_t* const views[] = {
       L"--window main --state error", L"--window main --state finish", L"--window main --page 1 --state progress=100",
       L"--window WinMessageBox",      L"--window WinStopInstallBox",
@@ -220,17 +226,22 @@ TEST(SkinPreviewTest, EveryTextFitsInEveryLanguage) {
   for (const wchar_t* language : languages) {
     std::set<std::wstring> reported;
     for (size_t v = 0; v < std::size(views); ++v) {
-      const std::wstring name = std::wstring(L"fit-") + language + L"-" + std::to_wstring(v);
-      const Preview preview = RunPreview(name, std::wstring(views[v]) + L" --language " + language);
+      const std::wstring name =
+          std::wstring(L"fit-") + language + L"-" + std::to_wstring(v) + L"-" + std::to_wstring(dpi) + L"dpi";
+      const Preview preview =
+          RunPreview(name, std::wstring(views[v]) + L" --language " + language + L" --dpi " + std::to_wstring(dpi));
       ASSERT_EQ(preview.problem, "");
+      // The window is the skin's size times the scale (the main window 650 pixels wide).
+      if (v == 0) EXPECT_EQ(preview.width, (650 * dpi + 48) / 96) << encoding::WideToUtf8(language);
       for (const FitLine& fit : preview.fits) {
         reported.insert(fit.control);
         const auto binding = std::find_if(TextBindings().begin(), TextBindings().end(),
                                           [&](const TextBinding& b) { return fit.control == b.control; });
-        EXPECT_TRUE(fit.fits) << encoding::WideToUtf8(language) << ", " << encoding::WideToUtf8(binding->pattern)
-                              << " in " << encoding::WideToUtf8(fit.control) << ": needs " << fit.neededWidth << "x"
-                              << fit.neededHeight << " (+" << kFitMarginPercent << " % in width), has " << fit.roomWidth
-                              << "x" << fit.roomHeight << ": \"" << encoding::WideToUtf8(fit.text) << "\"";
+        EXPECT_TRUE(fit.fits) << dpi << " DPI, " << encoding::WideToUtf8(language) << ", "
+                              << encoding::WideToUtf8(binding->pattern) << " in " << encoding::WideToUtf8(fit.control)
+                              << ": needs " << fit.neededWidth << "x" << fit.neededHeight << " (+" << kFitMarginPercent
+                              << " % in width), has " << fit.roomWidth << "x" << fit.roomHeight << ": \""
+                              << encoding::WideToUtf8(fit.text) << "\"";
       }
     }
     for (const TextBinding& binding : TextBindings())
@@ -238,6 +249,9 @@ TEST(SkinPreviewTest, EveryTextFitsInEveryLanguage) {
           << encoding::WideToUtf8(binding.control) << " never measured in " << encoding::WideToUtf8(language);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, SkinPreviewScaleTest, ::testing::Values(96, 120, 144, 192),
+                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
 
 // The pixels of `box` in the preview's picture.
 std::vector<uint32_t> Crop(const Preview& preview, const Box& box) {
