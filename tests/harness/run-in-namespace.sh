@@ -93,13 +93,14 @@ if [ -n "${NEXVALE_WORLD_DISPLAY:-}" ]; then
   export DISPLAY=$NEXVALE_WORLD_DISPLAY
 else
   # Worlds that start together may choose the same number; the X server's lock file, made
-  # atomically and holding the winner's process id, tells which one has it.
+  # atomically and holding the winner's process id, tells which one has it. The screen is as
+  # large as a laptop's that runs at 200 %, where the setup's window is 1300 pixels wide.
   display=89
   owned=
   for _ in $(seq 20); do
     display=$((display + 1))
     while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+    Xvfb ":$display" -screen 0 2560x1600x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
       kill -0 "$xvfb" 2>/dev/null || break
