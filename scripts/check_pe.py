@@ -14,7 +14,8 @@ carries a manifest. Fails, naming the file and the DLL, when
   Windows 10 and 11 (or comctl32, which its manifest redirects to the side-by-side store): the
   loader looks for every other DLL in the program's own folder first, and the setup runs
   elevated from a Downloads folder;
-- a shipped program lacks ASLR, DEP or its manifest.
+- a shipped program lacks ASLR, DEP or its manifest, or its manifest does not declare that it
+  draws at each monitor's scale (per-monitor v2): Windows would stretch its bitmap, blurred.
 """
 import os
 import struct
@@ -120,6 +121,34 @@ class PeFile:
         return types
 
 
+    def resource_data(self, wanted):
+        """The bytes of the first resource of type `wanted` (first name, first language)."""
+        rva, _ = self.directory(2)
+        if not rva:
+            return None
+        root = self.offset(rva)
+        entry = None
+        named, numbered = struct.unpack_from("<HH", self.data, root + 12)
+        for i in range(named + numbered):
+            ident, target = struct.unpack_from("<II", self.data, root + 16 + 8 * i)
+            if ident == wanted and target & 0x80000000:
+                entry = target
+        # Type, then name, then language: each level's first entry, down to the data entry.
+        for _ in range(2):
+            if entry is None or not entry & 0x80000000:
+                return None
+            level = root + (entry & 0x7FFFFFFF)
+            named, numbered = struct.unpack_from("<HH", self.data, level + 12)
+            if named + numbered == 0:
+                return None
+            entry = struct.unpack_from("<I", self.data, level + 16 + 4)[0]
+        if entry & 0x80000000:
+            return None
+        data_rva, size = struct.unpack_from("<II", self.data, root + entry)
+        start = self.offset(data_rva)
+        return self.data[start:start + size]
+
+
 def base_name(dll):
     name = dll.lower()
     return name[:-4] if name.endswith(".dll") else name
@@ -142,6 +171,9 @@ def check(path, shipped):
     if shipped:
         faults += [what for what, present in (("has no ASLR", aslr), ("has no DEP", dep), ("has no manifest", manifest))
                    if not present]
+        text = pe.resource_data(RT_MANIFEST) or b""
+        if manifest and b"PerMonitorV2" not in text:
+            faults.append("has a manifest that does not declare per-monitor (v2) awareness of the display scale")
     row = "%-34s %-7s %-4s %-4s %-8s %s" % (os.path.basename(path), "shipped" if shipped else "",
                                             "yes" if aslr else "NO", "yes" if dep else "NO",
                                             "yes" if manifest else "no", " ".join(dlls))
