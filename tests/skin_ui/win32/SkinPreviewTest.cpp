@@ -147,7 +147,8 @@ std::string Describe(const Box& box) {
 }
 
 // Right to left: each shown control of the Arabic window stands where its English twin's mirror
-// image does (x' = width - right), within 2 pixels.
+// image does (x' = width - right), within 2 pixels, and at every scale within one more (the
+// window's width and each edge are rounded apart).
 TEST(SkinPreviewTest, RightToLeftRectanglesMirrorTheirTwins) {
   const struct {
     const wchar_t* name;
@@ -159,31 +160,35 @@ TEST(SkinPreviewTest, RightToLeftRectanglesMirrorTheirTwins) {
       {L"disk", L"--window WinMessageBox"},
       {L"stop", L"--window WinStopInstallBox"},
   };
-  for (const auto& view : views) {
-    SCOPED_TRACE(encoding::WideToUtf8(view.name));
-    const Preview ltr =
-        RunPreview(std::wstring(L"mirror-ltr-") + view.name, view.arguments + std::wstring(L" --language English"));
-    const Preview rtl =
-        RunPreview(std::wstring(L"mirror-rtl-") + view.name, view.arguments + std::wstring(L" --language Arabic"));
-    ASSERT_EQ(ltr.problem, "");
-    ASSERT_EQ(rtl.problem, "");
-    ASSERT_EQ(ltr.width, rtl.width);
-    ASSERT_EQ(ltr.height, rtl.height);
-    int compared = 0;
-    for (const auto& [name, control] : ltr.controls) {
-      if (!control.visible) continue;
-      const ControlLine& twin = rtl.Control(name.c_str());
-      ASSERT_TRUE(twin.visible) << encoding::WideToUtf8(name) << " is shown in one direction only";
-      const Box& a = control.box;
-      const Box& b = twin.box;
-      const Box mirrored{ltr.width - a.right, a.top, ltr.width - a.left, a.bottom};
-      EXPECT_TRUE(std::abs(b.left - mirrored.left) <= 2 && std::abs(b.right - mirrored.right) <= 2 &&
-                  std::abs(b.top - a.top) <= 2 && std::abs(b.bottom - a.bottom) <= 2)
-          << encoding::WideToUtf8(name) << ": " << Describe(b) << ", its twin's mirror image " << Describe(mirrored);
-      ++compared;
+  for (const int dpi : {96, 120, 144, 192})
+    for (const auto& view : views) {
+      SCOPED_TRACE(encoding::WideToUtf8(view.name) + " at " + std::to_string(dpi) + " DPI");
+      const int slack = dpi == 96 ? 2 : 3;
+      const std::wstring scale = L" --dpi " + std::to_wstring(dpi);
+      const std::wstring suffix = L"-" + std::to_wstring(dpi) + L"dpi";
+      const Preview ltr = RunPreview(std::wstring(L"mirror-ltr-") + view.name + suffix,
+                                     view.arguments + std::wstring(L" --language English") + scale);
+      const Preview rtl = RunPreview(std::wstring(L"mirror-rtl-") + view.name + suffix,
+                                     view.arguments + std::wstring(L" --language Arabic") + scale);
+      ASSERT_EQ(ltr.problem, "");
+      ASSERT_EQ(rtl.problem, "");
+      ASSERT_EQ(ltr.width, rtl.width);
+      ASSERT_EQ(ltr.height, rtl.height);
+      int compared = 0;
+      for (const auto& [name, control] : ltr.controls) {
+        if (!control.visible) continue;
+        const ControlLine& twin = rtl.Control(name.c_str());
+        ASSERT_TRUE(twin.visible) << encoding::WideToUtf8(name) << " is shown in one direction only";
+        const Box& a = control.box;
+        const Box& b = twin.box;
+        const Box mirrored{ltr.width - a.right, a.top, ltr.width - a.left, a.bottom};
+        EXPECT_TRUE(std::abs(b.left - mirrored.left) <= slack && std::abs(b.right - mirrored.right) <= slack &&
+                    std::abs(b.top - a.top) <= slack && std::abs(b.bottom - a.bottom) <= slack)
+            << encoding::WideToUtf8(name) << ": " << Describe(b) << ", its twin's mirror image " << Describe(mirrored);
+        ++compared;
+      }
+      EXPECT_GT(compared, 3);
     }
-    EXPECT_GT(compared, 3);
-  }
 }
 
 // The Arabic bar at 45 %: the fill covers the right 45 % of the bar, the track the rest.
