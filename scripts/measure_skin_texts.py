@@ -6,16 +6,20 @@
 Reads the texts the code sets (tests/skin_ui/skin_texts.tsv), the translations
 (resources/config/<Language>/text.ini with the placeholders of productInfo.ini filled in), the
 static texts and the fonts of the skins (resources/skin), and writes
-tests/skin_ui/skin_text_widths.tsv: per window, language and control the text as shown, the font,
-the width it needs and, for wrapped texts, its lines. The skin test compares those needs with the
-controls' text rectangles and with the current texts, so a changed translation or skin shows up
-there until this script is run again. With --check nothing is written; the exit status says
-whether the file is current.
+tests/skin_ui/skin_text_widths.tsv: per display scale, window, language and control the text as
+shown, the font, the width it needs and, for wrapped texts, its lines. The skin test compares
+those needs with the controls' text rectangles of the skin built at that scale and with the
+current texts, so a changed translation or skin shows up there until this script is run again.
+With --check nothing is written; the exit status says whether the file is current.
 
 The skins name Windows faces; the Noto faces stand in for them, as they do in the test prefixes:
 Latin and digits in Noto Sans, each other script in its Noto face. Noto Sans is a little wider
 than Segoe UI and Tahoma, and every need carries a further MARGIN for the platform's hinted
 metrics. Line heights are those of Noto Sans, the face the linked scripts borrow them from.
+
+A window shows its skin at its display's scale: every length, the room of a text and the font's
+pixel size each rounded on its own (px below, as the toolkit does). Those roundings differ, so a
+text that fits at 96 DPI may not at 120; each scale users run (DPIS) is measured on its own.
 
 Needs Pillow with complex text layout (raqm) and the Noto fonts (Debian: python3-pil,
 fonts-noto-core, fonts-noto-cjk).
@@ -32,6 +36,8 @@ from PIL import ImageFont, features
 from noto_fonts import font_file
 
 MARGIN = 1.10   # share added to every measured width for the platform's metrics
+DPIS = (96, 120, 144, 192)   # 100, 125, 150 and 200 %
+BASE_DPI = 96
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 CONFIG = os.path.join(ROOT, "resources", "config")
 SKIN = os.path.join(ROOT, "resources", "skin")
@@ -44,6 +50,18 @@ CJK_FACE = {"Chinese": "Noto Sans CJK SC", "ChineseTW": "Noto Sans CJK TC",
 LAYOUT_LANGUAGE = {"Arabic": "ar", "Thai": "th", "Chinese": "zh-Hans", "ChineseTW": "zh-Hant",
                    "Japanese": "ja", "Korean": "ko"}
 MARKUP = re.compile(r"\{/?[a-z][^}]*\}")
+
+
+def px(length, dpi):
+    """A skin length in device pixels at `dpi`: to the nearest pixel, halves away from zero."""
+    scaled = abs(length) * dpi
+    return int(math.copysign((scaled + BASE_DPI // 2) // BASE_DPI, length))
+
+
+def wrap_room(lengths, dpi):
+    """The room "A-B-..." of a wrapped text at `dpi`: A less B less ..., each scaled on its own."""
+    first, *less = (px(int(length), dpi) for length in lengths.split("-"))
+    return first - sum(less)
 
 
 def script_of(ch):
@@ -189,10 +207,9 @@ def wrap(measurer, text, room, size, bold, language):
     return lines
 
 
-def measure_all():
-    if not features.check("raqm"):
-        sys.exit("Pillow lacks complex text layout (raqm); Arabic and Thai would be measured wrongly")
-    measurer = Measurer()
+def measure_all(measurer, dpi):
+    """The rows of every text at one display scale; fonts at their scaled pixel size, wrapped texts
+    wrapped at their scaled room."""
     bindings = read_bindings()
     windows = sorted({b[0] for b in bindings})
     rows = []
@@ -210,17 +227,19 @@ def measure_all():
                 element = control.split("#")[0]  # "name#state": a further text of the control
                 if element not in skin.elements:
                     sys.exit("%s%s.xml has no control %r" % (window, suffix, element))
-                face, size, bold = skin.font_of(element)
+                face, skin_size, bold = skin.font_of(element)
+                size = px(skin_size, dpi)
                 if how == "short24" and len(text) > 24:
                     text = text[:24] + "..."
                 plain = MARKUP.sub("", text)
                 if how.startswith("wrap="):
-                    room = int(how[5:]) / MARGIN
+                    room = wrap_room(how[5:], dpi) / MARGIN
                     lines = wrap(measurer, plain, room, size, bold, language)
                 else:
                     lines = [plain]
                 need = math.ceil(max(measurer.width(line, size, bold, language) for line in lines) * MARGIN)
-                rows.append((window, language, control, "%s,%d,%s" % (face, size, "bold" if bold else "normal"),
+                rows.append((str(dpi), window, language, control,
+                             "%s,%d,%s" % (face, skin_size, "bold" if bold else "normal"),
                              str(need), str(len(lines)), str(len(lines) * measurer.line_height(size, bold)), text))
     return rows
 
@@ -229,10 +248,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    header = ("# Written by scripts/measure_skin_texts.py: window, language, control, font (face, pixel\n"
-              "# size, weight), width needed in pixels (measured, plus %d %%), lines, height in pixels,\n"
+    if not features.check("raqm"):
+        sys.exit("Pillow lacks complex text layout (raqm); Arabic and Thai would be measured wrongly")
+    header = ("# Written by scripts/measure_skin_texts.py: DPI, window, language, control, font of the\n"
+              "# skin (face, pixel size at 96 DPI, weight), width needed in device pixels at that DPI\n"
+              "# (measured with the font at its scaled size, plus %d %%), lines, height in device pixels,\n"
               "# the text as shown.\n" % round((MARGIN - 1) * 100))
-    content = header + "".join("\t".join(row) + "\n" for row in measure_all())
+    measurer = Measurer()
+    rows = [row for dpi in DPIS for row in measure_all(measurer, dpi)]
+    content = header + "".join("\t".join(row) + "\n" for row in rows)
     if args.check:
         with open(OUTPUT, encoding="utf-8") as f:
             current = f.read() == content

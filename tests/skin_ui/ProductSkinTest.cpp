@@ -23,6 +23,7 @@
 #include "common/IniFile.h"
 #include "common/LanguageManager.h"
 #include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/core/UIScale.h"
 #include "skin_ui/core/ValueSyntax.h"
 #include "skin_ui/core/XmlDocument.h"
 #include "skin_ui/host/DialogBuilder.h"
@@ -230,13 +231,14 @@ std::wstring FileOf(const WindowSkin& window, bool rightToLeft) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// One skin built in one state.
+// One skin built in one state at a display scale (the skin's own 96 DPI unless told).
 
 class BuiltSkin {
  public:
-  BuiltSkin(const std::wstring& file, const SkinState* state) : file_(file) {
+  BuiltSkin(const std::wstring& file, const SkinState* state, UIScale scale = UIScale()) : file_(file) {
     UseEmbeddedSkinArchive();
     manager_.Init(nullptr);
+    manager_.SetScale(scale);
     root_ = builder_.Create(file.c_str(), nullptr, &unknownElements_, &manager_);
     if (!root_) return;
     manager_.AttachRoot(root_);
@@ -253,7 +255,7 @@ class BuiltSkin {
       extraHeight = state->extraHeight;
     }
     const UISize size = manager_.GetInitSize();
-    manager_.UpdateLayout(UIRect{0, 0, size.cx, size.cy + extraHeight});
+    manager_.UpdateLayout(UIRect{0, 0, size.cx, size.cy + scale.Px(extraHeight)});
     built_ = true;
   }
 
@@ -271,10 +273,13 @@ class BuiltSkin {
     return &missing_;
   }
   UIRect Pos(const std::wstring& name) { return Find(name)->GetPos(); }
+  // The control's rectangle less its text padding, the padding's sides scaled each on its own.
   UIRect TextRect(const std::wstring& name) {
     UIRect rect = Pos(name);
     const MarkupElement* element = markup_.Find(name);
-    const UIRect padding = element && element->Get(L"textpadding") ? ParseRect(element->Get(L"textpadding")) : UIRect{};
+    const UIRect padding = element && element->Get(L"textpadding")
+                               ? manager_.GetScale().Px(ParseRect(element->Get(L"textpadding")))
+                               : UIRect{};
     return UIRect{rect.left + padding.left, rect.top + padding.top, rect.right - padding.right,
                   rect.bottom - padding.bottom};
   }
@@ -810,6 +815,18 @@ std::vector<std::vector<std::wstring>> ReadTable(const std::string& relative) {
   return rows;
 }
 
+// The room "A-B-..." of a wrapped text: A less B less ..., each scaled and rounded on its own.
+int32_t WrapRoom(const std::wstring& lengths, const UIScale& scale) {
+  int32_t room = 0;
+  for (size_t at = 0; at <= lengths.size();) {
+    const size_t end = std::min(lengths.find(L'-', at), lengths.size());
+    const int32_t length = scale.Px(ParseNumber(lengths.substr(at, end - at).c_str()));
+    room += at == 0 ? length : -length;
+    at = end + 1;
+  }
+  return room;
+}
+
 // The text a binding shows: {KEY} filled from the language, the message line shortened.
 std::wstring Shown(const LanguageManager& texts, const std::wstring& how, const std::wstring& pattern) {
   std::wstring text;
@@ -826,6 +843,10 @@ std::wstring Shown(const LanguageManager& texts, const std::wstring& how, const 
   if (how == L"short24" && text.size() > 24) text = text.substr(0, 24) + L"...";
   return text;
 }
+
+// The display scales users run: 100, 125, 150 and 200 %. Fonts, controls and paddings are scaled
+// apart, each rounded on its own, so a text that fits at one scale may not at another.
+const uint32_t kTextFitDpis[] = {96, 120, 144, 192};
 
 TEST(ProductSkinTextFitTest, EveryTextFitsInEveryLanguageAndTheMeasuresAreCurrent) {
   // (window, language, control) -> the text as the program shows it now.
@@ -849,51 +870,64 @@ TEST(ProductSkinTextFitTest, EveryTextFitsInEveryLanguageAndTheMeasuresAreCurren
   }
 
   const auto measures = ReadTable("tests/skin_ui/skin_text_widths.tsv");
-  std::set<std::tuple<std::wstring, std::wstring, std::wstring>> measured;
-  std::map<std::wstring, std::vector<std::unique_ptr<BuiltSkin>>> built;  // file -> its states
+  std::set<std::tuple<uint32_t, std::wstring, std::wstring, std::wstring>> measured;
+  // (file, DPI) -> the skin built at that scale in each of its states
+  std::map<std::pair<std::wstring, uint32_t>, std::vector<std::unique_ptr<BuiltSkin>>> built;
   for (const auto& row : measures) {
-    ASSERT_EQ(row.size(), 8u);
-    const std::wstring& window = row[0];
-    const std::wstring& language = row[1];
-    const std::wstring& control = row[2];
+    ASSERT_EQ(row.size(), 9u);
+    const uint32_t dpi = static_cast<uint32_t>(ParseNumber(row[0].c_str()));
+    const std::wstring& window = row[1];
+    const std::wstring& language = row[2];
+    const std::wstring& control = row[3];
     // "name#state": a further text the control shows in that state.
     const std::wstring element = control.substr(0, control.find(L'#'));
-    const std::string where = Narrow(language + L" " + window + L" " + control);
-    measured.insert({window, language, control});
+    const std::string where = std::to_string(dpi) + " DPI " + Narrow(language + L" " + window + L" " + control);
+    ASSERT_EQ(std::count(std::begin(kTextFitDpis), std::end(kTextFitDpis), dpi), 1)
+        << where << ": not a scale users run";
+    measured.insert({dpi, window, language, control});
     const auto text = expected.find({window, language, control});
     ASSERT_NE(text, expected.end()) << where << " is measured but shows no text";
-    ASSERT_EQ(row[7], text->second) << where << ": the text changed; run scripts/measure_skin_texts.py";
+    ASSERT_EQ(row[8], text->second) << where << ": the text changed; run scripts/measure_skin_texts.py";
 
     // The skin in the first state that lays the control out.
     const WindowSkin* skinWindow = nullptr;
     for (const WindowSkin& w : kWindows) skinWindow = window == w.file ? &w : skinWindow;
     ASSERT_NE(skinWindow, nullptr);
     const std::wstring file = FileOf(*skinWindow, language == L"Arabic");
-    auto& states = built[file];
+    const UIScale scale(dpi);
+    auto& states = built[{file, dpi}];
     if (states.empty())
-      for (const SkinState& state : skinWindow->states) states.push_back(std::make_unique<BuiltSkin>(file, &state));
+      for (const SkinState& state : skinWindow->states)
+        states.push_back(std::make_unique<BuiltSkin>(file, &state, scale));
     BuiltSkin* skin = nullptr;
     for (auto& s : states)
       if (!skin && s->manager().FindControl(element.c_str()) && !s->Pos(element).IsEmpty()) skin = s.get();
     ASSERT_NE(skin, nullptr) << where << " is never laid out";
 
     const MarkupElement* markup = skin->markup().Find(element);
-    EXPECT_EQ(row[3], skin->markup().FontOf(*markup).Describe()) << where << ": measured in another font";
+    const FontSpec font = skin->markup().FontOf(*markup);
+    EXPECT_EQ(row[4], font.Describe()) << where << ": measured in another font";
     const UIRect room = skin->TextRect(element);
-    const int32_t need = ParseNumber(row[4].c_str());
-    const int32_t height = ParseNumber(row[6].c_str());
+    const int32_t need = ParseNumber(row[5].c_str());
+    const int32_t height = ParseNumber(row[7].c_str());
+    // A line is taller than the font's size; a shorter one was measured at another scale.
+    EXPECT_GE(height, ParseNumber(row[6].c_str()) * scale.Px(font.size)) << where << ": measured at another scale";
     EXPECT_LE(need, room.Width()) << where << " needs " << need << " px, has " << room.Width() << ": "
-                                  << Narrow(row[7]);
+                                  << Narrow(row[8]);
     EXPECT_LE(height, room.Height()) << where << " needs " << height << " px high, has " << room.Height();
     for (const auto& binding : bindings) {
       if (binding[0] == window && binding[1] == control && binding[2].rfind(L"wrap=", 0) == 0) {
-        EXPECT_EQ(ParseNumber(binding[2].c_str() + 5), room.Width()) << where << " was wrapped at another width";
+        EXPECT_EQ(WrapRoom(binding[2].substr(5), scale), room.Width()) << where << " was wrapped at another width";
       }
     }
   }
-  for (const auto& [key, text] : expected)
-    EXPECT_EQ(measured.count(key), 1u) << Narrow(std::get<1>(key) + L" " + std::get<0>(key) + L" " + std::get<2>(key))
-                                       << " is not measured; run scripts/measure_skin_texts.py";
+  for (const uint32_t dpi : kTextFitDpis)
+    for (const auto& [key, text] : expected) {
+      const auto& [window, language, control] = key;
+      EXPECT_EQ(measured.count({dpi, window, language, control}), 1u)
+          << dpi << " DPI " << Narrow(language + L" " + window + L" " + control)
+          << " is not measured; run scripts/measure_skin_texts.py";
+    }
 }
 
 }  // namespace
