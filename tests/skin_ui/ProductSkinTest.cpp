@@ -871,6 +871,8 @@ TEST(ProductSkinTextFitTest, EveryTextFitsInEveryLanguageAndTheMeasuresAreCurren
 
   const auto measures = ReadTable("tests/skin_ui/skin_text_widths.tsv");
   std::set<std::tuple<uint32_t, std::wstring, std::wstring, std::wstring>> measured;
+  // (window, language, control) -> DPI -> the height of one of its lines
+  std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::map<uint32_t, int32_t>> lineHeights;
   // (file, DPI) -> the skin built at that scale in each of its states
   std::map<std::pair<std::wstring, uint32_t>, std::vector<std::unique_ptr<BuiltSkin>>> built;
   for (const auto& row : measures) {
@@ -911,7 +913,9 @@ TEST(ProductSkinTextFitTest, EveryTextFitsInEveryLanguageAndTheMeasuresAreCurren
     const int32_t need = ParseNumber(row[5].c_str());
     const int32_t height = ParseNumber(row[7].c_str());
     // A line is taller than the font's size; a shorter one was measured at another scale.
-    EXPECT_GE(height, ParseNumber(row[6].c_str()) * scale.Px(font.size)) << where << ": measured at another scale";
+    const int32_t lines = ParseNumber(row[6].c_str());
+    EXPECT_GE(height, lines * scale.Px(font.size)) << where << ": measured at another scale";
+    if (lines > 0) lineHeights[{window, language, control}][dpi] = height / lines;
     EXPECT_LE(need, room.Width()) << where << " needs " << need << " px, has " << room.Width() << ": "
                                   << Narrow(row[8]);
     EXPECT_LE(height, room.Height()) << where << " needs " << height << " px high, has " << room.Height();
@@ -921,13 +925,22 @@ TEST(ProductSkinTextFitTest, EveryTextFitsInEveryLanguageAndTheMeasuresAreCurren
       }
     }
   }
-  for (const uint32_t dpi : kTextFitDpis)
-    for (const auto& [key, text] : expected) {
-      const auto& [window, language, control] = key;
+  for (const auto& [key, text] : expected) {
+    const auto& [window, language, control] = key;
+    for (const uint32_t dpi : kTextFitDpis)
       EXPECT_EQ(measured.count({dpi, window, language, control}), 1u)
           << dpi << " DPI " << Narrow(language + L" " + window + L" " + control)
           << " is not measured; run scripts/measure_skin_texts.py";
+    // The font grows with the scale, and its lines with it: equal lines are one scale's font.
+    std::map<uint32_t, int32_t>& heights = lineHeights[key];
+    for (size_t i = 1; i < std::size(kTextFitDpis); ++i) {
+      const uint32_t smaller = kTextFitDpis[i - 1], larger = kTextFitDpis[i];
+      if (heights.count(smaller) && heights.count(larger))
+        EXPECT_LT(heights[smaller], heights[larger])
+            << Narrow(language + L" " + window + L" " + control) << ": a line is as high at " << larger << " DPI as at "
+            << smaller << "; measured at another scale";
     }
+  }
 }
 
 }  // namespace
