@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Draws the setup's icon (a download arrow on the brand's blue tile) into resources/icon/setup.ico.
 
-Run by hand when the design changes; the .ico is committed. 32-bit BGRA entries, 16 to 64 px.
+Run by hand when the design changes; the .ico is committed. 32-bit BGRA entries from 16 to 32 px,
+and PNG entries (which Windows reads from Vista on) at 48 and 64 px, the sizes a display at 150 and
+200 % asks for: a PNG of the smooth tile takes a sixth of the bitmap's bytes.
 """
 import struct
 import sys
+import zlib
 
 BLUE = (0xEC, 0x58, 0x48)  # BGR of #4858EC
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -34,20 +37,40 @@ def in_arrow(u, v):
     return shaft or head or bar
 
 
-def image(size):
+def pixel(size, x, y):
+    """Blue, green, red and alpha of one pixel, rows counted from the top."""
+    tile = coverage(size, x, y, in_tile)
+    arrow = coverage(size, x, y, in_arrow) if tile else 0.0
+    b, g, r = (int(BLUE[i] * (1 - arrow) + WHITE[i] * arrow) for i in range(3))
+    return b, g, r, int(round(255 * tile))
+
+
+def bitmap(size):
     rows = []
     for y in range(size - 1, -1, -1):  # DIBs are stored bottom-up
-        row = bytearray()
-        for x in range(size):
-            tile = coverage(size, x, y, in_tile)
-            arrow = coverage(size, x, y, in_arrow) if tile else 0.0
-            b, g, r = (int(BLUE[i] * (1 - arrow) + WHITE[i] * arrow) for i in range(3))
-            row += bytes((b, g, r, int(round(255 * tile))))
-        rows.append(bytes(row))
+        rows.append(b"".join(bytes(pixel(size, x, y)) for x in range(size)))
     pixels = b"".join(rows)
     mask_row = ((size + 31) // 32) * 4
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(pixels), 0, 0, 0, 0)
     return header + pixels + b"\0" * (mask_row * size)
+
+
+def png(size):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b""
+    for y in range(size):
+        rows += b"\0"  # no filter
+        for x in range(size):
+            b, g, r, a = pixel(size, x, y)
+            rows += bytes((r, g, b, a))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+            chunk(b"IEND", b""))
+
+
+def image(size):
+    return png(size) if size >= 48 else bitmap(size)
 
 
 def main(path):

@@ -475,6 +475,12 @@ def banner(factor):
     return c.image.reduce(c.scale).convert("RGB")
 
 
+# Drawn at one size only: the default banner stands for the banners of the feed, which come at
+# one size and are enlarged smoothly on displays scaled up; its 2x drawing would take 57 KB of
+# the setup's 3 MiB.
+WITHOUT_TWIN = {"default.png"}
+
+
 def pictures():
     """(file name, drawing of the picture at a factor) of every picture, in the order drawn."""
     yield from buttons()
@@ -499,7 +505,12 @@ def main():
         if double.size != (2 * single.width, 2 * single.height):
             sys.exit("%s: the 2x picture is %d x %d" % (name, double.width, double.height))
         save(single, name)
-        save(double, name[:-len(".png")] + "@2x.png")
+        twin = name[:-len(".png")] + "@2x.png"
+        if name in WITHOUT_TWIN:
+            if os.path.exists(os.path.join(OUT, twin)):
+                os.remove(os.path.join(OUT, twin))
+            continue
+        save(double, twin)
     return 0
 
 

@@ -774,6 +774,9 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
   // through its 1x picture. The toolkit doubles the skins' insets for the 2x picture, so its
   // corners must lie inside the doubled insets as the 1x corners lie inside the insets.
   const std::wstring k2x = L"@2x.png";
+  // The default banner stands for the feed's banners, which come at one size and are enlarged
+  // smoothly; it has no twin (scripts/make_skin_images.py says why).
+  const std::set<std::wstring> withoutTwin = {L"img/default.png"};
   for (const std::wstring& name : pictures) {
     SCOPED_TRACE(Narrow(name));
     const bool twice = name.size() > k2x.size() && name.compare(name.size() - k2x.size(), k2x.size(), k2x) == 0;
@@ -784,6 +787,10 @@ TEST(ProductSkinPicturesTest, EveryPictureIsInTheArchiveDecodesAndIsDrawnAtItsOw
   for (const std::wstring& single : used) {
     SCOPED_TRACE(Narrow(single));
     const std::wstring twin = single.substr(0, single.size() - 4) + k2x;
+    if (withoutTwin.count(single) != 0) {
+      EXPECT_EQ(pictures.count(twin), 0u) << "a 2x picture of a picture drawn at one size";
+      continue;
+    }
     if (pictures.count(twin) == 0) {
       ADD_FAILURE() << "no 2x picture";
       continue;
