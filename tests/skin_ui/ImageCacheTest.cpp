@@ -22,20 +22,15 @@ namespace {
 using namespace SkinUI;
 using testsupport::ZipBuilder;
 
-// A picture of `width` × `height` opaque pixels of one colour (red, green, blue).
-std::string Picture(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
-  std::vector<uint8_t> rgba;
-  for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {red, green, blue, 255});
-  return skintest::EncodePng(width, height, rgba);
-}
+using skintest::SolidPng;
 
 class ImageCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string zip = ZipBuilder()
-                                .File("img/a.png", Picture(2, 3, 255, 0, 0))
-                                .File("img/b.png", Picture(7, 5, 0, 255, 0))
-                                .File("img/c.png", Picture(1, 1, 0, 0, 255))
+                                .File("img/a.png", SolidPng(2, 3, 255, 0, 0))
+                                .File("img/b.png", SolidPng(7, 5, 0, 255, 0))
+                                .File("img/c.png", SolidPng(1, 1, 0, 0, 255))
                                 .Build();
     ASSERT_TRUE(SetSkinArchiveMemory(zip.data(), zip.size()));
     manager_.Init(nullptr);
@@ -64,7 +59,7 @@ TEST_F(ImageCacheTest, PicturesComeFromTheArchiveAColourOrAFilePath) {
   // Not in the archive: a plain file path.
   testsupport::TempFolder folder;
   const std::wstring path = folder.path() + L"banner.png";
-  testsupport::WriteFileBytes(path, Picture(4, 1, 1, 2, 3));
+  testsupport::WriteFileBytes(path, SolidPng(4, 1, 1, 2, 3));
   const UIImagePtr file = manager_.LookupImage(path.c_str());
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->width, 4);
@@ -114,7 +109,7 @@ TEST_F(ImageCacheTest, ReplacingOrRemovingAPictureLeavesNoRecordOnFreedPixels) {
 
   // Another picture under the same name: the old one is freed once no draw holds it, and the
   // record follows the name to the new one.
-  const std::string zip = ZipBuilder().File("img/a.png", Picture(2, 3, 0, 0, 255)).Build();
+  const std::string zip = ZipBuilder().File("img/a.png", SolidPng(2, 3, 0, 0, 255)).Build();
   ResetSkinSource();
   ASSERT_TRUE(SetSkinArchiveMemory(zip.data(), zip.size()));
   ASSERT_NE(manager_.AddImage(L"img/a.png"), nullptr);

@@ -25,6 +25,12 @@ std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgba) {
   return png;
 }
 
+std::string SolidPng(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {red, green, blue, 255});
+  return EncodePng(width, height, rgba);
+}
+
 std::string PngHeader(uint32_t width, uint32_t height) {
   std::string png("\x89PNG\r\n\x1A\n", 8);
   std::string chunk = "IHDR";

@@ -98,20 +98,16 @@ TEST(PictureResizeTest, EnlargedEdgesBlendAndReducedLinesKeepTheirShare) {
   EXPECT_TRUE(ResizePicture(UIPixelImage{}, 2, 2).pixels.empty());
 }
 
-std::string Solid(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
-  std::vector<uint8_t> rgba;
-  for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {red, green, blue, 255});
-  return skintest::EncodePng(width, height, rgba);
-}
+using skintest::SolidPng;
 
 class ScaledSkinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // "both" has a double-size drawing (green) beside its own (red); "single" has none.
     const std::string zip = testsupport::ZipBuilder()
-                                .File("img/both.png", Solid(4, 2, 255, 0, 0))
-                                .File("img/both@2x.png", Solid(8, 4, 0, 255, 0))
-                                .File("img/single.png", Solid(4, 2, 0, 0, 255))
+                                .File("img/both.png", SolidPng(4, 2, 255, 0, 0))
+                                .File("img/both@2x.png", SolidPng(8, 4, 0, 255, 0))
+                                .File("img/single.png", SolidPng(4, 2, 0, 0, 255))
                                 .Build();
     ASSERT_TRUE(SetSkinArchiveMemory(zip.data(), zip.size()));
   }

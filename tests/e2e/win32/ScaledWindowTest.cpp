@@ -24,8 +24,8 @@
 #include "tests/support/TestWorld.h"
 #include "tests/support/win32/DisplayScale.h"
 #include "tests/support/win32/Processes.h"
-#include "tests/Window/win32/MappedDrive.h"
 #include "tests/Window/win32/PreviewRects.h"
+#include "tests/e2e/win32/StartFromUnix.h"
 
 namespace {
 
@@ -101,20 +101,8 @@ class ScaledWindowTest : public ::testing::TestWithParam<std::tuple<UINT, const 
       // Wine takes the interface language from the Unix locale, which only a Unix parent sets.
       testsupport::ScopedUserScale scale;
       ASSERT_TRUE(scale.Set(dpi));
-      std::wstring line = L"/usr/bin/env LC_ALL=ar_SA.UTF-8 " + mappeddrive::Env(L"NEXVALE_WINE") + L" " +
-                          previewrects::Quoted(executable);
-      STARTUPINFOW startup{};
-      startup.cb = sizeof(startup);
-      PROCESS_INFORMATION launcher{};
-      ASSERT_TRUE(
-          CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &launcher))
-          << GetLastError();
-      realinput::CloseStarted(launcher);
-      window_ = testsupport::WaitForWindow(TitleIn(language), kStartMs);
-      ASSERT_NE(window_, nullptr) << "no setup window";
-      DWORD processId = 0;
-      GetWindowThreadProcessId(window_, &processId);
-      ASSERT_TRUE(setup_.Adopt(processId));
+      window_ = e2e::StartFromUnix(setup_, executable, L"LC_ALL=ar_SA.UTF-8", TitleIn(language), kStartMs);
+      ASSERT_NE(window_, nullptr);
     } else {
       ASSERT_TRUE(testsupport::StartAtDpi(setup_, executable, L"", dpi, kStartMs));
       window_ = testsupport::WaitForWindow(TitleIn(language), kStartMs);

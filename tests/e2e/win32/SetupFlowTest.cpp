@@ -47,6 +47,7 @@
 #include "tests/support/win32/UserProxySettings.h"
 #include "tests/Window/win32/MappedDrive.h"
 #include "tests/Window/win32/PreviewRects.h"
+#include "tests/e2e/win32/StartFromUnix.h"
 #include "tool/win32/HttpRequests.h"
 
 namespace {
@@ -216,27 +217,9 @@ class SetupFlowTest : public ::testing::Test {
     ASSERT_TRUE(realinput::WaitForeground(window_, 10000));
   }
 
-  // Wine takes the user's interface language from a program's Unix locale, and its library
-  // settings from its Unix environment, which a Windows parent cannot set (the Windows
-  // environment's LC_ALL or WINEDLLOVERRIDES does not reach them): such a setup is started from
-  // the Unix side with `environment` ("NAME=value ...") and watched through its window's process.
+  // A setup whose language or library settings come from its Unix environment (StartFromUnix.h).
   void StartFromUnix(const std::wstring& executable, const std::wstring& environment) {
-    std::wstring line = L"/usr/bin/env " + environment + L" " + mappeddrive::Env(L"NEXVALE_WINE") + L" " +
-                        previewrects::Quoted(executable);
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION launcher{};
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &launcher))
-        << GetLastError();
-    realinput::CloseStarted(launcher);
-    window_ = testsupport::WaitForWindow(TitleIn(language_), kStartMs);
-    ASSERT_NE(window_, nullptr) << "no setup window";
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window_, &processId);
-    ASSERT_TRUE(setup_.Adopt(processId));
+    window_ = e2e::StartFromUnix(setup_, executable, environment, TitleIn(language_), kStartMs);
   }
 
   // Starts the setup, clicks Install and waits for the message box the flow shows.
