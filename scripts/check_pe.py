@@ -31,7 +31,8 @@ KNOWN_DLLS = {
 MANIFEST_REDIRECTED = {"comctl32"}
 # Windows' own DLLs that test programs may import as well (never shipped beside a program).
 SYSTEM_DLLS = KNOWN_DLLS | MANIFEST_REDIRECTED | {
-    "bcrypt", "crypt32", "cryptnet", "dbghelp", "iphlpapi", "msimg32", "mswsock", "ntdll", "secur32", "userenv",
+    "bcrypt", "crypt32", "cryptnet", "dbghelp", "iphlpapi", "msimg32", "mswsock", "ntdll", "oleacc", "secur32",
+    "userenv",
     "uxtheme", "version", "winhttp", "wininet", "winmm", "wintrust", "ws2help",
     "api-ms-win-crt-runtime-l1-1-0",
 }

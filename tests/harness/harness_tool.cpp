@@ -17,8 +17,18 @@
 //                                            every program sees the drive); "-" unmaps it
 //   harness_tool hold-desktop                keep the prefix's desktop open until ended
 //   harness_tool window-dpi                  open a window and end with its scale (dots per inch)
+//   harness_tool accessible-tree TITLE SECONDS
+//                                            wait for a top-level window with that title and print,
+//                                            as UTF-8, what a screen reader reads of its client
+//                                            area (AccessibleObjectFromWindow, from this process):
+//                                            a line "window NAME ROLE STATE" and one per object
+//                                            "object ID ROLE NAME VALUE STATE LEFT TOP RIGHT
+//                                            BOTTOM ACTION", tab-separated, screen coordinates
+//   harness_tool accessible-do TITLE NAME    perform the default action of the object of that name
+//                                            in that window's client area, as a reader does
 //                                            as exit status
 #include <windows.h>
+#include <oleacc.h>
 #include <commctrl.h>
 #include <shlobj.h>
 #include <wincrypt.h>
@@ -63,6 +73,116 @@ int ImportRootCertificate(const wchar_t* pemPath) {
     return 1;
   }
   return 0;
+}
+
+// The client area's accessible object of the window titled `title`, waiting up to `seconds`.
+// Its interface id is written out: the import library's symbol is the address of an import
+// thunk, not the id.
+constexpr GUID kIidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+IAccessible* ClientObject(const wchar_t* title, int seconds) {
+  // The object comes from the window's process through COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HWND window = nullptr;
+  for (int i = 0; i < seconds * 10 && !window; ++i) {
+    window = FindWindowW(nullptr, title);
+    if (!window) Sleep(100);
+  }
+  if (!window) {
+    std::fwprintf(stderr, L"no window \"%ls\"\n", title);
+    return nullptr;
+  }
+  IAccessible* object = nullptr;
+  const HRESULT result = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+                                                    reinterpret_cast<void**>(&object));
+  if (FAILED(result) || !object) {
+    std::fwprintf(stderr, L"the window gives no accessible object (0x%08lx)\n", static_cast<unsigned long>(result));
+    return nullptr;
+  }
+  return object;
+}
+
+std::string AskText(IAccessible* object, long child, HRESULT (STDMETHODCALLTYPE IAccessible::*ask)(VARIANT, BSTR*)) {
+  VARIANT id;
+  VariantInit(&id);
+  id.vt = VT_I4;
+  id.lVal = child;
+  BSTR text = nullptr;
+  std::string out;
+  if ((object->*ask)(id, &text) == S_OK && text) out = encoding::WideToUtf8(text);
+  SysFreeString(text);
+  return out;
+}
+
+std::string RoleText(IAccessible* object, long child) {
+  VARIANT id;
+  VariantInit(&id);
+  id.vt = VT_I4;
+  id.lVal = child;
+  VARIANT role;
+  VariantInit(&role);
+  if (object->get_accRole(id, &role) != S_OK || role.vt != VT_I4) return "?";
+  wchar_t text[128] = {};
+  GetRoleTextW(static_cast<DWORD>(role.lVal), text, 128);
+  return encoding::WideToUtf8(text);
+}
+
+long State(IAccessible* object, long child) {
+  VARIANT id;
+  VariantInit(&id);
+  id.vt = VT_I4;
+  id.lVal = child;
+  VARIANT state;
+  VariantInit(&state);
+  return object->get_accState(id, &state) == S_OK && state.vt == VT_I4 ? state.lVal : -1;
+}
+
+int PrintAccessibleTree(const wchar_t* title, int seconds) {
+  IAccessible* object = ClientObject(title, seconds);
+  if (!object) return 1;
+  std::string out = "window\t" + AskText(object, CHILDID_SELF, &IAccessible::get_accName) + "\t" +
+                    RoleText(object, CHILDID_SELF) + "\t" + std::to_string(State(object, CHILDID_SELF)) + "\n";
+  long count = 0;
+  object->get_accChildCount(&count);
+  for (long child = 1; child <= count; ++child) {
+    VARIANT id;
+    VariantInit(&id);
+    id.vt = VT_I4;
+    id.lVal = child;
+    long left = 0, top = 0, width = 0, height = 0;
+    object->accLocation(&left, &top, &width, &height, id);
+    out += "object\t" + std::to_string(child) + "\t" + RoleText(object, child) + "\t" +
+           AskText(object, child, &IAccessible::get_accName) + "\t" +
+           AskText(object, child, &IAccessible::get_accValue) + "\t" + std::to_string(State(object, child)) + "\t" +
+           std::to_string(left) + "\t" + std::to_string(top) + "\t" + std::to_string(left + width) + "\t" +
+           std::to_string(top + height) + "\t" + AskText(object, child, &IAccessible::get_accDefaultAction) + "\n";
+  }
+  object->Release();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+int DoAccessibleAction(const wchar_t* title, const wchar_t* name) {
+  IAccessible* object = ClientObject(title, 10);
+  if (!object) return 1;
+  long count = 0;
+  object->get_accChildCount(&count);
+  const std::string wanted = encoding::WideToUtf8(name);
+  for (long child = 1; child <= count; ++child) {
+    if (AskText(object, child, &IAccessible::get_accName) != wanted) continue;
+    VARIANT id;
+    VariantInit(&id);
+    id.vt = VT_I4;
+    id.lVal = child;
+    const HRESULT result = object->accDoDefaultAction(id);
+    object->Release();
+    if (FAILED(result))
+      std::fwprintf(stderr, L"the default action failed (0x%08lx)\n", static_cast<unsigned long>(result));
+    return SUCCEEDED(result) ? 0 : 1;
+  }
+  object->Release();
+  std::fwprintf(stderr, L"no object named \"%ls\"\n", name);
+  return 1;
 }
 
 int WaitWindow(const wchar_t* title, int seconds) {
@@ -367,10 +487,13 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"map-drive" && argc == 4) return MapDrive(argv[2], argv[3]);
   if (command == L"hold-desktop" && argc == 2) return HoldDesktop();
   if (command == L"window-dpi" && argc == 2) return WindowDpi();
+  if (command == L"accessible-tree" && argc == 4) return PrintAccessibleTree(argv[2], _wtoi(argv[3]));
+  if (command == L"accessible-do" && argc == 4) return DoAccessibleAction(argv[2], argv[3]);
   std::fwprintf(stderr,
                 L"usage: harness_tool import-root-cert FILE | wait-window TITLE SECONDS | close-window TITLE"
                 L" | close-class CLASS"
                 L" | window-title CLASS SECONDS | message-box CAPTION SECONDS | choose-folder PATH SECONDS"
-                L" | map-drive LETTER UNIXPATH | hold-desktop | window-dpi\n");
+                L" | map-drive LETTER UNIXPATH | hold-desktop | window-dpi | accessible-tree TITLE SECONDS"
+                L" | accessible-do TITLE NAME\n");
   return 2;
 }

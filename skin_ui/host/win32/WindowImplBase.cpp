@@ -7,6 +7,7 @@
 #include "log/Logger.h"
 #include "skin_ui/core/SkinArchive.h"
 #include "skin_ui/core/UIMessages.h"
+#include "skin_ui/host/win32/AccessibleWindow.h"
 #include "skin_ui/window/NativeWindowOps.h"
 #include "skin_ui/window/WindowRules.h"
 
@@ -37,6 +38,10 @@ std::wstring ModuleFolder() {
 }
 
 }  // namespace
+
+WindowImplBase::WindowImplBase() : accessible_(std::make_unique<AccessibleWindowHolder>()) {}
+
+WindowImplBase::~WindowImplBase() = default;
 
 UI_BEGIN_MESSAGE_MAP(WindowImplBase, CNotifyPump)
 UI_ON_NOTIFY(kNotifyClick, L"", &WindowImplBase::OnClick)
@@ -105,6 +110,9 @@ intptr_t WindowImplBase::HandleMessage(uint32_t message, uintptr_t wParam, intpt
       break;
     case WM_DPICHANGED:
       handler = &WindowImplBase::OnDpiChanged;
+      break;
+    case WM_GETOBJECT:
+      handler = &WindowImplBase::OnGetObject;
       break;
     default:
       break;
@@ -234,6 +242,12 @@ intptr_t WindowImplBase::OnDpiChanged(uintptr_t wParam, intptr_t lParam, bool&) 
   return 0;
 }
 
+intptr_t WindowImplBase::OnGetObject(uintptr_t wParam, intptr_t lParam, bool& handled) {
+  const LRESULT answer = accessible_->Answer(Hwnd(GetNativeWindow()), manager_, wParam, lParam);
+  handled = answer != 0;
+  return answer;
+}
+
 intptr_t WindowImplBase::OnSysCommand(uintptr_t wParam, intptr_t lParam, bool&) {
   HWND self = Hwnd(GetNativeWindow());
   if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -318,6 +332,7 @@ intptr_t WindowImplBase::OnCreate(uintptr_t, intptr_t, bool&) {
 }
 
 void WindowImplBase::OnWindowGone() {
+  accessible_->Disconnect();
   manager_.RemovePreMessageFilter(this);
   manager_.RemoveNotifier(this);
   manager_.ForgetControl(manager_.GetRoot());

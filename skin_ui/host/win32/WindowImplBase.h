@@ -5,6 +5,7 @@
 // the skin, round corners, maximising, the standard buttons, Escape to close).
 
 #include <cstdint>
+#include <memory>
 
 #include "skin_ui/host/DialogBuilder.h"
 #include "skin_ui/window/NotifyPump.h"
@@ -12,6 +13,8 @@
 #include "skin_ui/window/win32/WindowWnd.h"
 
 namespace SkinUI {
+
+class AccessibleWindowHolder;
 
 // Where a window's skin comes from.
 enum class SkinSourceKind : int {
@@ -29,8 +32,8 @@ class WindowImplBase : public CWindowWnd,
   UI_DECLARE_MESSAGE_MAP()
 
  public:
-  WindowImplBase() = default;
-  ~WindowImplBase() override = default;
+  WindowImplBase();
+  ~WindowImplBase() override;
 
   CWindowManagerUI& GetManager() { return manager_; }
 
@@ -64,6 +67,8 @@ class WindowImplBase : public CWindowWnd,
   virtual intptr_t OnSize(uintptr_t wParam, intptr_t lParam, bool& handled);
   virtual intptr_t OnChar(uintptr_t wParam, intptr_t lParam, bool& handled);
   virtual intptr_t OnSysCommand(uintptr_t wParam, intptr_t lParam, bool& handled);
+  // A screen reader asks for the window's accessible object (AccessibleWindow.h).
+  virtual intptr_t OnGetObject(uintptr_t wParam, intptr_t lParam, bool& handled);
   // The window moved to a display of another scale, or the scale changed: the skin is shown at
   // the new one, in the rectangle Windows suggests.
   virtual intptr_t OnDpiChanged(uintptr_t wParam, intptr_t lParam, bool& handled);
@@ -84,6 +89,8 @@ class WindowImplBase : public CWindowWnd,
   void OnWindowGone() override;
 
   CWindowManagerUI manager_;
+
+  std::unique_ptr<AccessibleWindowHolder> accessible_;
 
  private:
   bool SetUpSkinSource();
