@@ -9,19 +9,19 @@
 
 namespace SkinUI {
 
-namespace {
-
-// Visible, enabled controls in tree order, each container before its children.
-std::vector<CControlUI*> TreeOrder(CControlUI* root) {
+std::vector<CControlUI*> TabOrder(CControlUI* root, bool withDisabled) {
   std::vector<CControlUI*> order;
+  if (!root) return order;
   root->FindControl(
       [](CControlUI* control, void* data) -> CControlUI* {
         static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
         return nullptr;
       },
-      &order, kFindVisible | kFindEnabled | kFindMeFirst);
+      &order, kFindVisible | (withDisabled ? 0u : uint32_t{kFindEnabled}) | kFindMeFirst);
   return order;
 }
+
+namespace {
 
 bool TakesTab(const CControlUI* control) { return (control->GetControlTraits() & kControlTraitTabStop) != 0; }
 
@@ -62,7 +62,7 @@ void UIFocusNavigator::MoveFocusToNext(bool forward) {
   focusNeeded_ = false;
   CControlUI* root = manager_.GetRoot();
   if (!root) return;
-  const std::vector<CControlUI*> order = TreeOrder(root);
+  const std::vector<CControlUI*> order = TabOrder(root);
   auto first = std::find_if(order.begin(), order.end(), TakesTab);
   if (first == order.end()) return;
   CControlUI* from = focus_ ? focus_ : anchor_;
@@ -90,7 +90,7 @@ void UIFocusNavigator::RequestFocus(CControlUI* control) {
   if (!control || !root) return;
   // The Tab stop before `control`: the forward move after the layout lands on `control`.
   anchor_ = nullptr;
-  for (CControlUI* c : TreeOrder(root)) {
+  for (CControlUI* c : TabOrder(root)) {
     if (c == control) break;
     if (TakesTab(c)) anchor_ = c;
   }

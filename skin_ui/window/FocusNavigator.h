@@ -3,12 +3,20 @@
 // notifications, the Tab order with its wrap-around, and a focus request that waits for the
 // pending layout.
 
+#include <vector>
+
 #include "skin_ui/core/UIDefs.h"
 
 namespace SkinUI {
 
 class CControlUI;
 class CWindowManagerUI;
+
+// The order Tab walks the controls in: depth first, each container (and its cover) before its
+// children, visible controls only; the Tab stops among them are the ones that take the focus.
+// Disabled controls, and all they hold, are left out, as Tab skips them; `withDisabled` keeps
+// them in their places, for those who list what the window shows.
+std::vector<CControlUI*> TabOrder(CControlUI* root, bool withDisabled = false);
 
 class UIFocusNavigator {
  public:
