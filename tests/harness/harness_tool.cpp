@@ -17,6 +17,7 @@
 //                                            every program sees the drive); "-" unmaps it
 //   harness_tool hold-desktop                keep the prefix's desktop open until ended
 //   harness_tool window-dpi                  open a window and end with its scale (dots per inch)
+//                                            as exit status
 //   harness_tool accessible-tree TITLE SECONDS
 //                                            wait for a top-level window with that title and print,
 //                                            as UTF-8, what a screen reader reads of its client
@@ -26,7 +27,15 @@
 //                                            BOTTOM ACTION", tab-separated, screen coordinates
 //   harness_tool accessible-do TITLE NAME    perform the default action of the object of that name
 //                                            in that window's client area, as a reader does
-//                                            as exit status
+//   harness_tool accessible-tree-class CLASS SECONDS
+//   harness_tool accessible-do-class CLASS NAME
+//                                            the same for the first visible top-level window of
+//                                            that class (the setup's dialogs have no title)
+//   harness_tool accessible-focus TITLE SECONDS
+//                                            follow focus moves in the process of the window with
+//                                            that title as a reader does (out-of-context event
+//                                            hook): print "ready", then for SECONDS the name of
+//                                            each object that gets the focus, one a line, UTF-8
 #include <windows.h>
 #include <oleacc.h>
 #include <commctrl.h>
@@ -34,6 +43,7 @@
 #include <wincrypt.h>
 #include <winioctl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -80,18 +90,24 @@ int ImportRootCertificate(const wchar_t* pemPath) {
 // thunk, not the id.
 constexpr GUID kIidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
-IAccessible* ClientObject(const wchar_t* title, int seconds) {
-  // The object comes from the window's process through COM.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+// A top-level window by its title, or with `byClass` by its class (then only once it shows: a
+// dialog is found while it is still being made), waiting up to `seconds`.
+HWND FindTopLevel(const wchar_t* titleOrClass, bool byClass, int seconds) {
   HWND window = nullptr;
   for (int i = 0; i < seconds * 10 && !window; ++i) {
-    window = FindWindowW(nullptr, title);
+    window = byClass ? FindWindowW(titleOrClass, nullptr) : FindWindowW(nullptr, titleOrClass);
+    if (window && byClass && !IsWindowVisible(window)) window = nullptr;
     if (!window) Sleep(100);
   }
-  if (!window) {
-    std::fwprintf(stderr, L"no window \"%ls\"\n", title);
-    return nullptr;
-  }
+  if (!window) std::fwprintf(stderr, L"no window \"%ls\"\n", titleOrClass);
+  return window;
+}
+
+IAccessible* ClientObject(const wchar_t* title, int seconds, bool byClass = false) {
+  // The object comes from the window's process through COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HWND window = FindTopLevel(title, byClass, seconds);
+  if (!window) return nullptr;
   IAccessible* object = nullptr;
   const HRESULT result = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
                                                     reinterpret_cast<void**>(&object));
@@ -137,8 +153,8 @@ long State(IAccessible* object, long child) {
   return object->get_accState(id, &state) == S_OK && state.vt == VT_I4 ? state.lVal : -1;
 }
 
-int PrintAccessibleTree(const wchar_t* title, int seconds) {
-  IAccessible* object = ClientObject(title, seconds);
+int PrintAccessibleTree(const wchar_t* title, int seconds, bool byClass = false) {
+  IAccessible* object = ClientObject(title, seconds, byClass);
   if (!object) return 1;
   std::string out = "window\t" + AskText(object, CHILDID_SELF, &IAccessible::get_accName) + "\t" +
                     RoleText(object, CHILDID_SELF) + "\t" + std::to_string(State(object, CHILDID_SELF)) + "\n";
@@ -162,8 +178,8 @@ int PrintAccessibleTree(const wchar_t* title, int seconds) {
   return 0;
 }
 
-int DoAccessibleAction(const wchar_t* title, const wchar_t* name) {
-  IAccessible* object = ClientObject(title, 10);
+int DoAccessibleAction(const wchar_t* title, const wchar_t* name, bool byClass = false) {
+  IAccessible* object = ClientObject(title, 10, byClass);
   if (!object) return 1;
   long count = 0;
   object->get_accChildCount(&count);
@@ -183,6 +199,56 @@ int DoAccessibleAction(const wchar_t* title, const wchar_t* name) {
   object->Release();
   std::fwprintf(stderr, L"no object named \"%ls\"\n", name);
   return 1;
+}
+
+// The focus events of the watched process arrive here, on the thread that pumps messages.
+void CALLBACK FocusMoved(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG childId, DWORD, DWORD) {
+  IAccessible* object = nullptr;
+  VARIANT child;
+  VariantInit(&child);
+  std::string name;
+  if (AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId), static_cast<DWORD>(childId), &object, &child) ==
+          S_OK &&
+      object) {
+    BSTR text = nullptr;
+    if (object->get_accName(child, &text) == S_OK && text) name = encoding::WideToUtf8(text);
+    SysFreeString(text);
+    object->Release();
+  } else {
+    name = "? (no object for window " + std::to_string(reinterpret_cast<uintptr_t>(window)) + " object " +
+           std::to_string(objectId) + " child " + std::to_string(childId) + ")";
+  }
+  VariantClear(&child);
+  name += "\n";
+  std::fwrite(name.data(), 1, name.size(), stdout);
+  std::fflush(stdout);
+}
+
+int FollowFocus(const wchar_t* title, int seconds) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HWND window = FindTopLevel(title, false, seconds);
+  if (!window) return 1;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, FocusMoved, processId, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) {
+    std::fwprintf(stderr, L"cannot follow the focus (%lu)\n", GetLastError());
+    return 1;
+  }
+  std::fputs("ready\n", stdout);
+  std::fflush(stdout);
+  const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  UnhookWinEvent(hook);
+  return 0;
 }
 
 int WaitWindow(const wchar_t* title, int seconds) {
@@ -489,11 +555,15 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"window-dpi" && argc == 2) return WindowDpi();
   if (command == L"accessible-tree" && argc == 4) return PrintAccessibleTree(argv[2], _wtoi(argv[3]));
   if (command == L"accessible-do" && argc == 4) return DoAccessibleAction(argv[2], argv[3]);
+  if (command == L"accessible-tree-class" && argc == 4) return PrintAccessibleTree(argv[2], _wtoi(argv[3]), true);
+  if (command == L"accessible-do-class" && argc == 4) return DoAccessibleAction(argv[2], argv[3], true);
+  if (command == L"accessible-focus" && argc == 4) return FollowFocus(argv[2], _wtoi(argv[3]));
   std::fwprintf(stderr,
                 L"usage: harness_tool import-root-cert FILE | wait-window TITLE SECONDS | close-window TITLE"
                 L" | close-class CLASS"
                 L" | window-title CLASS SECONDS | message-box CAPTION SECONDS | choose-folder PATH SECONDS"
                 L" | map-drive LETTER UNIXPATH | hold-desktop | window-dpi | accessible-tree TITLE SECONDS"
-                L" | accessible-do TITLE NAME\n");
+                L" | accessible-do TITLE NAME | accessible-tree-class CLASS SECONDS"
+                L" | accessible-do-class CLASS NAME | accessible-focus TITLE SECONDS\n");
   return 2;
 }
