@@ -21,6 +21,7 @@
 #include "installer/win32/ProgramLaunch.h"
 #include "log/Logger.h"
 #include "resources/ResourceIds.h"
+#include "skin_ui/access/AccessTree.h"
 #include "skin_ui/controls/EditUI.h"
 #include "skin_ui/controls/OptionUI.h"
 #include "skin_ui/controls/ProgressUI.h"
@@ -199,7 +200,13 @@ void CMainFrameWnd::SetUpPages() {
                    {L"label_install", L"STR_INSTALLING"},
                    {L"btn_stop", L"STR_BTN_STOP_Text"}});
   if (SkinUI::CControlUI* stop = manager_.FindControl(L"btn_stop")) stop->SetEnabled(true);
-  if (auto* agree = Find<SkinUI::CCheckBoxUI>(manager_, L"chk_agree", L"CheckBox")) agree->Selected(true, true);
+  // The licence box shows no words of its own: a reader names it by the licence line beside it,
+  // and the path field by its label.
+  if (auto* agree = Find<SkinUI::CCheckBoxUI>(manager_, L"chk_agree", L"CheckBox")) {
+    SkinUI::SetAccessName(*agree, languageManager_.GetLangText(L"STR_LISENCE").c_str());
+    agree->Selected(true, true);
+  }
+  if (pathField_) SkinUI::SetAccessName(*pathField_, languageManager_.GetLangText(L"STR_INSTALL_PATH").c_str());
   customiseBox_ = Find<SkinUI::CCheckBoxUI>(manager_, L"chk_fold", L"CheckBox");
   if (customiseBox_) {
     customiseBox_->SetText(languageManager_.GetLangText(L"STR_CUSTOMIZE_INSTALL").c_str());
@@ -526,11 +533,13 @@ void CMainFrameWnd::UpdateWindowSate(int state) {
   LOG_INFOW(L"UpdateWindowSate:%s", StateName(state));
   switch (state) {
     case setupflow::kWindow_Init:
+      SetAccessibleStatus(L"");
       pages->SelectItem(0);
       if (SkinUI::CControlUI* start = manager_.FindControl(L"btn_start")) start->SetVisible(false);
       return;
     case setupflow::kWindow_Downloading:
       if (customiseBox_) customiseBox_->Selected(false, true);
+      if (statusLabel_) SetAccessibleStatus(statusLabel_->GetText().GetData());
       pages->SelectItem(1);
       return;
     default:
@@ -544,13 +553,19 @@ void CMainFrameWnd::UpdateWindowSate(int state) {
 void CMainFrameWnd::ShowNetworkWait(bool waiting) {
   if (statusLabel_) {
     statusLabel_->SetText(languageManager_.GetLangText(waiting ? L"STR_WAITING_NETWORK" : L"STR_INSTALLING").c_str());
+    SetAccessibleStatus(statusLabel_->GetText().GetData());
   }
   LOG_INFO("progress page: %s", waiting ? "waiting for the network" : "the download goes on");
 }
 
 void CMainFrameWnd::SetProgress(int percent) {
   const ProgressView view = ViewOfProgress(percent, languageManager_.IsRightToLeft());
-  if (progressBar_) progressBar_->SetValue(view.barValue);
+  if (progressBar_) {
+    // Readers hear the percent the page shows: in a right-to-left window the bar's own value is
+    // its mirror image.
+    SkinUI::SetAccessValue(*progressBar_, view.label.c_str());
+    progressBar_->SetValue(view.barValue);
+  }
   if (percentLabel_) percentLabel_->SetText(view.label.c_str());
   if (taskbar_) {
     taskbar_->SetState(TaskbarProgress::kNormal);

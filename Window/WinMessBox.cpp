@@ -12,6 +12,7 @@
 #include "base/PathText.h"
 #include "installer/SystemInfo.h"
 #include "log/Logger.h"
+#include "skin_ui/access/AccessTree.h"
 #include "skin_ui/controls/EditUI.h"
 
 namespace {
@@ -44,6 +45,8 @@ void WinMessBox::OnSkinReady() {
                   {{L"label_path_msb", L"STR_INSTALL_PATH"},
                    {L"btn_install_msb", L"STR_INSTALL"},
                    {L"btn_browse_msb", L"STR_BROWSE"}});
+  if (SkinUI::CControlUI* edit = manager_.FindControl(L"edit_path_msb"))
+    SkinUI::SetAccessName(*edit, language_->GetLangText(L"STR_INSTALL_PATH").c_str());
   ProposeOtherDriveThan(pathBuffer_);
 }
 

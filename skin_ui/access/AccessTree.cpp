@@ -24,6 +24,7 @@ namespace SkinUI {
 namespace {
 
 constexpr wchar_t kAccessNameAttribute[] = L"accessname";
+constexpr wchar_t kAccessValueAttribute[] = L"accessvalue";
 
 bool IsSpace(wchar_t ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n' || ch == 0x00A0; }
 
@@ -121,7 +122,12 @@ CUIString ShownText(CLabelUI& label) {
 // edit), else its tooltip.
 CUIString GivenName(const CControlUI& control) {
   const wchar_t* name = control.GetCustomAttribute(kAccessNameAttribute);
-  CUIString given = name ? Tidy(Expanded(name)) : CUIString();
+  CUIString given;
+  if (name) {
+    // Given names may be a text the window shows elsewhere, with its markup.
+    const MarkupReading reading = ReadMarkup(Expanded(name));
+    given = Tidy(reading.text.c_str(), reading.text.size());
+  }
   return given.IsEmpty() ? Tidy(Expanded(control.GetToolTip())) : given;
 }
 
@@ -181,7 +187,8 @@ bool Describe(CControlUI& control, AccessNode& node) {
     node.role = AccessRole::kProgressBar;
     node.name = ShownText(*bar);
     if (node.name.IsEmpty()) node.name = GivenName(control);
-    node.value = Percent(*bar);
+    const wchar_t* shown = control.GetCustomAttribute(kAccessValueAttribute);
+    node.value = shown && *shown ? CUIString(shown) : Percent(*bar);
     return true;
   }
   if (auto* option = static_cast<COptionUI*>(control.GetInterface(L"Option"))) {
@@ -299,6 +306,16 @@ const wchar_t* DefaultActionName(const AccessNode& node) {
     default:
       return L"";
   }
+}
+
+void SetAccessName(CControlUI& control, const wchar_t* name) {
+  control.RemoveCustomAttribute(kAccessNameAttribute);
+  control.AddCustomAttribute(kAccessNameAttribute, name);
+}
+
+void SetAccessValue(CControlUI& control, const wchar_t* value) {
+  control.RemoveCustomAttribute(kAccessValueAttribute);
+  control.AddCustomAttribute(kAccessValueAttribute, value);
 }
 
 }  // namespace SkinUI

@@ -40,7 +40,7 @@ struct AccessNode {
   CUIString name;
   CUIString value;
   uint32_t states = 0;
-  UIRect location;               // window client coordinates, device pixels
+  UIRect location;                // window client coordinates, device pixels
   CControlUI* control = nullptr;  // the control the object stands for (a link's text control)
   int link = -1;                  // the link's index in its text control, or -1
 };
@@ -52,6 +52,13 @@ std::vector<AccessNode> BuildAccessTree(CWindowManagerUI& manager);
 // Does what a click on the object does (presses a button, toggles a check box, selects an option,
 // follows a link); false when the object has no default action or is disabled.
 bool DoDefaultAction(CWindowManagerUI& manager, const AccessNode& node);
+
+// What the application says of a control in place of what the skin gives: its name (for a
+// control that shows no words of its own, such as a picture-only check box or an edit, in the
+// user's language) and its value (a progress bar's percent as the page shows it, which in a
+// right-to-left window is not the bar's own value).
+void SetAccessName(CControlUI& control, const wchar_t* name);
+void SetAccessValue(CControlUI& control, const wchar_t* value);
 
 // The name of the default action a reader announces ("Press", "Check", "Uncheck", "Jump"), or
 // empty.

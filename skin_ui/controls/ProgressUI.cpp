@@ -48,8 +48,11 @@ void* CProgressUI::GetInterface(const wchar_t* name) {
 }
 
 void CProgressUI::SetValue(int32_t value) {
-  value_ = std::max(std::min(value, maximum_), minimum_);
+  const int32_t kept = std::max(std::min(value, maximum_), minimum_);
+  if (kept == value_) return;
+  value_ = kept;
   Invalidate();
+  SendNotify(kNotifyValueChanged);
 }
 
 void CProgressUI::SetAttribute(const wchar_t* name, const wchar_t* value) {

@@ -71,6 +71,8 @@ inline constexpr wchar_t kNotifyTextChanged[] = L"textchanged";
 inline constexpr wchar_t kNotifyReturn[] = L"return";
 inline constexpr wchar_t kNotifyLink[] = L"link";
 inline constexpr wchar_t kNotifyTabSelect[] = L"tabselect";
+// A progress bar's value changed (readers hear the new value).
+inline constexpr wchar_t kNotifyValueChanged[] = L"valuechanged";
 inline constexpr wchar_t kNotifyTimer[] = L"timer";
 inline constexpr wchar_t kNotifyMenu[] = L"menu";
 

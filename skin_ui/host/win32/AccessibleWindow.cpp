@@ -5,6 +5,7 @@
 
 #include "log/Logger.h"
 #include "skin_ui/access/AccessTree.h"
+#include "skin_ui/core/UIEvents.h"
 #include "skin_ui/window/WindowManagerUI.h"
 #include "system/win32/AccessibilityFunctions.h"
 
@@ -71,6 +72,7 @@ class AccessibleWindow final : public IAccessible {
   AccessibleWindow(HWND window, CWindowManagerUI& manager) : window_(window), manager_(&manager) {}
 
   void Disconnect() { manager_ = nullptr; }
+  void SetStatus(const std::wstring& status) { status_ = status; }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -130,7 +132,9 @@ class AccessibleWindow final : public IAccessible {
     });
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return Ask(child, value, [&](const AccessNode* node) { return node ? Text(node->value, value) : Text({}, value); });
+    return Ask(child, value, [&](const AccessNode* node) {
+      return node ? Text(node->value, value) : Text(CUIString(status_.c_str()), value);
+    });
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
     return Ask(child, text, [&](const AccessNode*) { return Text({}, text); });
@@ -288,12 +292,30 @@ class AccessibleWindow final : public IAccessible {
 
   HWND window_;
   CWindowManagerUI* manager_;
+  std::wstring status_;
   LONG references_ = 1;
 };
 
+namespace {
+
+// The object's child id of `control` in the window's list now; 0 when a reader does not see it.
+long ChildIdOf(CWindowManagerUI& manager, const CControlUI* control) {
+  const std::vector<AccessNode> nodes = BuildAccessTree(manager);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].control == control && nodes[i].link < 0) return static_cast<long>(i + 1);
+  return 0;
+}
+
+constexpr DWORD kValueEventGapMs = 250;
+
+}  // namespace
+
 LRESULT AccessibleWindowHolder::Answer(HWND window, CWindowManagerUI& manager, WPARAM flags, LPARAM objectId) {
   if (static_cast<long>(objectId) != OBJID_CLIENT) return 0;
-  if (!object_) object_ = new AccessibleWindow(window, manager);
+  if (!object_) {
+    object_ = new AccessibleWindow(window, manager);
+    object_->SetStatus(status_);
+  }
   const LRESULT result = system32::LresultFromObject(kIidAccessible, flags, static_cast<IAccessible*>(object_));
   if (FAILED(static_cast<HRESULT>(result)))
     LOG_PRINT(kLog_Warn, "accessibility: the window's object cannot be handed to the reader (0x%08lx)",
@@ -301,7 +323,43 @@ LRESULT AccessibleWindowHolder::Answer(HWND window, CWindowManagerUI& manager, W
   return result;
 }
 
+void AccessibleWindowHolder::Attach(HWND window, CWindowManagerUI& manager) {
+  window_ = window;
+  manager_ = &manager;
+}
+
+void AccessibleWindowHolder::SetStatus(const std::wstring& status) {
+  if (status == status_) return;
+  status_ = status;
+  if (object_) object_->SetStatus(status_);
+  if (window_) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void AccessibleWindowHolder::Notify(UINotify& msg) {
+  if (!window_ || !manager_) return;
+  DWORD event = 0;
+  if (msg.type == kNotifySetFocus) {
+    event = EVENT_OBJECT_FOCUS;
+  } else if (msg.type == kNotifySelectChanged) {
+    event = EVENT_OBJECT_STATECHANGE;
+  } else if (msg.type == kNotifyTabSelect) {
+    NotifyWinEvent(EVENT_OBJECT_REORDER, window_, OBJID_CLIENT, CHILDID_SELF);
+    return;
+  } else if (msg.type == kNotifyValueChanged) {
+    // A download moves its bar many times a second; a reader needs a few of them.
+    const DWORD now = GetTickCount();
+    if (lastValueEvent_ != 0 && now - lastValueEvent_ < kValueEventGapMs) return;
+    lastValueEvent_ = now;
+    event = EVENT_OBJECT_VALUECHANGE;
+  } else {
+    return;
+  }
+  if (const long child = ChildIdOf(*manager_, msg.sender)) NotifyWinEvent(event, window_, OBJID_CLIENT, child);
+}
+
 void AccessibleWindowHolder::Disconnect() {
+  window_ = nullptr;
+  manager_ = nullptr;
   if (!object_) return;
   object_->Disconnect();
   object_->Release();

@@ -327,11 +327,16 @@ intptr_t WindowImplBase::OnCreate(uintptr_t, intptr_t, bool&) {
   }
   manager_.AttachRoot(root);
   manager_.AddNotifier(this);
+  accessible_->Attach(self, manager_);
+  manager_.AddNotifier(accessible_.get());
   OnSkinReady();
   return 0;
 }
 
+void WindowImplBase::SetAccessibleStatus(const std::wstring& status) { accessible_->SetStatus(status); }
+
 void WindowImplBase::OnWindowGone() {
+  manager_.RemoveNotifier(accessible_.get());
   accessible_->Disconnect();
   manager_.RemovePreMessageFilter(this);
   manager_.RemoveNotifier(this);

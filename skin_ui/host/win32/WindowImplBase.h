@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "skin_ui/host/DialogBuilder.h"
 #include "skin_ui/window/NotifyPump.h"
@@ -36,6 +37,9 @@ class WindowImplBase : public CWindowWnd,
   ~WindowImplBase() override;
 
   CWindowManagerUI& GetManager() { return manager_; }
+  // What the window is doing, in the user's language ("Downloading..."): screen readers read it
+  // as the window's value and hear it change.
+  void SetAccessibleStatus(const std::wstring& status);
 
   void Notify(UINotify& msg) override { DispatchNotification(msg); }
   // The key filter: Enter and Escape go to HandleDefaultKey; the key is not consumed.
