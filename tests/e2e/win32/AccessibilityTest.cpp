@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct Language {
 const Language kEnglish{
     L"English", L"Vandrel Data Recovery Setup", L"Install", L"Customize Installation", L"Stop", L"Yes", L"No"};
 const Language kArabic{L"Arabic", L"إعداد Vandrel Data Recovery", L"تثبيت", L"تثبيت مخصص", L"إيقاف", L"نعم", L"لا"};
+
+// Names the case in ctest's list by its language rather than an address.
+void PrintTo(const Language* language, std::ostream* out) { *out << encoding::WideToUtf8(language->name); }
 
 std::wstring WorkFolder() { return GetProgramFilesFolder() + L"nexvale_down\\VandrelSetup-local\\"; }
 std::wstring ProductFolder() { return GetProgramFilesFolder() + L"Vandrel\\Vandrel\\"; }
@@ -186,13 +190,15 @@ class Running {
   std::string out_;
 };
 
-// While it lives, the maker site's alternative address redirects to its slow copy of the
-// installer (about 4 MiB at 64 KiB/s), so the progress page stays for a minute.
-class SlowDownload {
+// While it lives, the maker site's alternative address redirects to its slower copy of the
+// installer (about 4 MiB at 16 KiB/s per connection), so the progress page stays long enough for
+// a reader to read it twice, stop and go on (the 64 KiB/s copy is done in about five seconds).
+class SlowerDownload {
  public:
-  SlowDownload() { testsupport::ServeFile("producturl-redirect", "on"); }
-  ~SlowDownload() {
-    DeleteFileW((encoding::AnsiToWide(testsupport::WorldPath("NEXVALE_TEST_WWW")) + L"\\producturl-redirect").c_str());
+  SlowerDownload() { testsupport::ServeFile("producturl-redirect-slower", "on"); }
+  ~SlowerDownload() {
+    DeleteFileW(
+        (encoding::AnsiToWide(testsupport::WorldPath("NEXVALE_TEST_WWW")) + L"\\producturl-redirect-slower").c_str());
   }
 };
 
@@ -248,9 +254,9 @@ class AccessibilityTest : public ::testing::Test {
     return realinput::PumpUntil([&] { return log_->Text().find(text) != std::string::npos; }, ms);
   }
 
-  // Waits until the slow download has run for a while.
-  void WaitForSlowDownload() {
-    ASSERT_TRUE(WaitForLog("get redirect Url:https://localhost/slow-site/")) << log_->Text();
+  // Waits until the slower download has run for a while.
+  void WaitForSlowerDownload() {
+    ASSERT_TRUE(WaitForLog("get redirect Url:https://localhost/slower-site/")) << log_->Text();
     ASSERT_TRUE(WaitForLog("UpdateWindowSate:kWindow_Downloading"));
     realinput::PumpUntil([] { return false; }, 2000);
     ASSERT_EQ(log_->Text().find("HttpDownloadEnd"), std::string::npos) << "the download was not slow";
@@ -273,9 +279,9 @@ class AccessibilityTest : public ::testing::Test {
   std::unique_ptr<testsupport::Appended> log_;
 };
 
-class FirstPageTest : public AccessibilityTest, public ::testing::WithParamInterface<const Language*> {};
+class AccessibilityFirstPageTest : public AccessibilityTest, public ::testing::WithParamInterface<const Language*> {};
 
-TEST_P(FirstPageTest, EachObjectIsWhereItsControlIsDrawnAndTheClosedPanelHasNone) {
+TEST_P(AccessibilityFirstPageTest, EachObjectIsWhereItsControlIsDrawnAndTheClosedPanelHasNone) {
   const Language& language = *GetParam();
   ASSERT_NO_FATAL_FAILURE(Start(language));
   const Tree tree = MainTree();
@@ -320,7 +326,7 @@ TEST_P(FirstPageTest, EachObjectIsWhereItsControlIsDrawnAndTheClosedPanelHasNone
   for (const Object& object : tree.objects) EXPECT_NE(object.role, L"editable text") << tree.printed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, FirstPageTest, ::testing::Values(&kEnglish, &kArabic),
+INSTANTIATE_TEST_SUITE_P(Languages, AccessibilityFirstPageTest, ::testing::Values(&kEnglish, &kArabic),
                          [](const auto& info) { return encoding::WideToUtf8(info.param->name); });
 
 TEST_F(AccessibilityTest, InstallPressedThroughTheReaderDownloadsAndInstalls) {
@@ -334,10 +340,10 @@ TEST_F(AccessibilityTest, InstallPressedThroughTheReaderDownloadsAndInstalls) {
 }
 
 TEST_F(AccessibilityTest, WhileDownloadingTheReaderReadsTheProgressAndAnswersTheStopQuestion) {
-  SlowDownload slow;
+  SlowerDownload slower;
   ASSERT_NO_FATAL_FAILURE(Start(kEnglish));
   Do(L"accessible-do", kEnglish.title, kEnglish.install);
-  ASSERT_NO_FATAL_FAILURE(WaitForSlowDownload());
+  ASSERT_NO_FATAL_FAILURE(WaitForSlowerDownload());
   const auto page = PreviewRects(L"main", kEnglish.name, 1);
 
   const int before = ReadProgress(page);
