@@ -360,8 +360,8 @@ TEST_F(AccessibilityTest, WhileDownloadingTheReaderReadsTheProgressAndAnswersThe
       20000))
       << "no stop question";
   DWORD code = 0;
-  EXPECT_TRUE(stop.EndedWithin(10000, code)) << "the reader's call waits while the question shows";
-  EXPECT_EQ(code, 0u);
+  const bool returned = stop.EndedWithin(10000, code);
+  EXPECT_TRUE(returned) << "the reader's call waits while the question shows";
 
   const Tree asked = ReadTree(L"accessible-tree-class", L"WinStopInstallBox");
   const auto dialog = PreviewRects(L"WinStopInstallBox", kEnglish.name);
@@ -377,6 +377,8 @@ TEST_F(AccessibilityTest, WhileDownloadingTheReaderReadsTheProgressAndAnswersThe
   // No closes the question and the download goes on.
   Do(L"accessible-do-class", L"WinStopInstallBox", kEnglish.no);
   ASSERT_TRUE(realinput::PumpUntil([&] { return !IsWindow(question); }, 10000)) << "the question stays";
+  if (!returned) EXPECT_TRUE(stop.EndedWithin(10000, code)) << "the reader's call on Stop never returns";
+  EXPECT_EQ(code, 0u) << "Stop pressed by the reader failed";
   const int resumed = ReadProgress(page);
   realinput::PumpUntil([] { return false; }, 4000);
   EXPECT_GT(ReadProgress(page), resumed) << "the download does not go on after No";
