@@ -207,6 +207,7 @@ void CMainFrameWnd::SetUpPages() {
     agree->Selected(true, true);
   }
   if (pathField_) SkinUI::SetAccessName(*pathField_, languageManager_.GetLangText(L"STR_INSTALL_PATH").c_str());
+  NameCaptionButtons(languageManager_.GetLangText(L"STR_BTN_CLOSE"), languageManager_.GetLangText(L"STR_BTN_MINIMIZE"));
   customiseBox_ = Find<SkinUI::CCheckBoxUI>(manager_, L"chk_fold", L"CheckBox");
   if (customiseBox_) {
     customiseBox_->SetText(languageManager_.GetLangText(L"STR_CUSTOMIZE_INSTALL").c_str());

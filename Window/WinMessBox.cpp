@@ -47,6 +47,7 @@ void WinMessBox::OnSkinReady() {
                    {L"btn_browse_msb", L"STR_BROWSE"}});
   if (SkinUI::CControlUI* edit = manager_.FindControl(L"edit_path_msb"))
     SkinUI::SetAccessName(*edit, language_->GetLangText(L"STR_INSTALL_PATH").c_str());
+  NameCaptionButtons(language_->GetLangText(L"STR_BTN_CLOSE"), language_->GetLangText(L"STR_BTN_MINIMIZE"));
   ProposeOtherDriveThan(pathBuffer_);
 }
 

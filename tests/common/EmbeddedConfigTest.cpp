@@ -49,7 +49,9 @@ const wchar_t* const kTextKeys[] = {L"STR_INSTALL",
                                     L"STR_MSG_Context",
                                     L"STR_MSG_BtnYesText",
                                     L"STR_MSG_BtnNoText",
-                                    L"STR_INSTALLER_START_FAILED"};
+                                    L"STR_INSTALLER_START_FAILED",
+                                    L"STR_BTN_CLOSE",
+                                    L"STR_BTN_MINIMIZE"};
 const wchar_t* const kAddressKeys[] = {L"STR_DOWN_URL", L"STR_DOWN_URL_X64", L"STR_DOWN_URLEX", L"STR_LICENCE_URL",
                                        L"STR_INSTALL_URL"};
 

@@ -6,6 +6,7 @@
 
 #include "log/Logger.h"
 #include "skin_ui/core/SkinArchive.h"
+#include "skin_ui/access/AccessTree.h"
 #include "skin_ui/core/UIMessages.h"
 #include "skin_ui/host/win32/AccessibleWindow.h"
 #include "skin_ui/window/NativeWindowOps.h"
@@ -331,6 +332,14 @@ intptr_t WindowImplBase::OnCreate(uintptr_t, intptr_t, bool&) {
   manager_.AddNotifier(accessible_.get());
   OnSkinReady();
   return 0;
+}
+
+void WindowImplBase::NameCaptionButtons(const std::wstring& close, const std::wstring& minimise) {
+  for (const wchar_t* name : {L"closebtn", L"btn_close_msb"})
+    if (CControlUI* button = manager_.FindControl(name); button && !close.empty())
+      SetAccessName(*button, close.c_str());
+  if (CControlUI* button = manager_.FindControl(L"minbtn"); button && !minimise.empty())
+    SetAccessName(*button, minimise.c_str());
 }
 
 void WindowImplBase::SetAccessibleStatus(const std::wstring& status) { accessible_->SetStatus(status); }

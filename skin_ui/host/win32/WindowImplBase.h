@@ -40,6 +40,9 @@ class WindowImplBase : public CWindowWnd,
   // What the window is doing, in the user's language ("Downloading..."): screen readers read it
   // as the window's value and hear it change.
   void SetAccessibleStatus(const std::wstring& status);
+  // The names readers give the picture-only caption buttons ("closebtn", "minbtn" and the
+  // dialogs' close buttons), in the user's language.
+  void NameCaptionButtons(const std::wstring& close, const std::wstring& minimise);
 
   void Notify(UINotify& msg) override { DispatchNotification(msg); }
   // The key filter: Enter and Escape go to HandleDefaultKey; the key is not consumed.
