@@ -40,14 +40,29 @@ struct Language {
   const wchar_t* name;
   const wchar_t* title;
   const wchar_t* install;
+  const wchar_t* licence;  // with the markup left out and the brand filled in
   const wchar_t* customise;
+  const wchar_t* minimise;
+  const wchar_t* close;
   const wchar_t* stop;
   const wchar_t* yes;
   const wchar_t* no;
 };
-const Language kEnglish{
-    L"English", L"Vandrel Data Recovery Setup", L"Install", L"Customize Installation", L"Stop", L"Yes", L"No"};
-const Language kArabic{L"Arabic", L"إعداد Vandrel Data Recovery", L"تثبيت", L"تثبيت مخصص", L"إيقاف", L"نعم", L"لا"};
+const Language kEnglish{L"English",
+                        L"Vandrel Data Recovery Setup",
+                        L"Install",
+                        L"I've read and agreed to Vandrel License Agreement",
+                        L"Customize Installation",
+                        L"Minimize",
+                        L"Close",
+                        L"Stop",
+                        L"Yes",
+                        L"No"};
+const Language kArabic{L"Arabic",     L"إعداد Vandrel Data Recovery",
+                       L"تثبيت",      L"لقد قرأت اتفاقية ترخيص Vandrel وأوافق عليها",
+                       L"تثبيت مخصص", L"تصغير",
+                       L"إغلاق",      L"إيقاف",
+                       L"نعم",        L"لا"};
 
 // Names the case in ctest's list by its language rather than an address.
 void PrintTo(const Language* language, std::ostream* out) { *out << encoding::WideToUtf8(language->name); }
@@ -289,8 +304,8 @@ TEST_P(AccessibilityFirstPageTest, EachObjectIsWhereItsControlIsDrawnAndTheClose
   EXPECT_EQ(tree.role, L"client");
 
   // The first page's controls a reader meets, and nothing else: the closed customise panel's
-  // path field and Browse button are not read. A null name is only required to be there (the
-  // licence text with its markup, the picture-only buttons' names, which are not translated).
+  // path field and Browse button are not read. Every one has a name; the licence check box's
+  // is only required to be there.
   struct Expected {
     const wchar_t* control;
     const wchar_t* role;
@@ -300,10 +315,10 @@ TEST_P(AccessibilityFirstPageTest, EachObjectIsWhereItsControlIsDrawnAndTheClose
       {L"label_product", L"static text", L"Vandrel Data Recovery"},
       {L"btn_install", L"push button", language.install},
       {L"chk_agree", L"check button", nullptr},
-      {L"btn_lisence", L"push button", nullptr},
+      {L"btn_lisence", L"push button", language.licence},
       {L"chk_fold", L"check button", language.customise},
-      {L"minbtn", L"push button", nullptr},
-      {L"closebtn", L"push button", nullptr},
+      {L"minbtn", L"push button", language.minimise},
+      {L"closebtn", L"push button", language.close},
   };
   const auto rects = PreviewRects(L"main", language.name);
   ASSERT_EQ(tree.objects.size(), std::size(expected)) << tree.printed;
@@ -314,7 +329,7 @@ TEST_P(AccessibilityFirstPageTest, EachObjectIsWhereItsControlIsDrawnAndTheClose
     EXPECT_EQ(object->role, control.role);
     if (control.name)
       EXPECT_EQ(object->name, control.name);
-    else if (std::wstring(control.control) != L"chk_agree")
+    else
       EXPECT_FALSE(object->name.empty());
   }
   if (const Object* install = ObjectOf(tree, window_, rects, L"btn_install"))
