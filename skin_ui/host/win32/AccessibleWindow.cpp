@@ -263,12 +263,34 @@ class AccessibleWindow final : public IAccessible {
     ChildVariant(found, hit);
     return S_OK;
   }
+  // Done after the call returns, from the window's own queue: an action may run a modal dialog
+  // (Stop asks its question), and a reader waiting in the call would hang until it is answered.
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     int unused = 0;
     return Ask(child, &unused, [&](const AccessNode* node) -> HRESULT {
-      if (!node) return DISP_E_MEMBERNOTFOUND;
-      return DoDefaultAction(*manager_, *node) ? S_OK : DISP_E_MEMBERNOTFOUND;
+      if (!node || (node->states & kAccessUnavailable)) return DISP_E_MEMBERNOTFOUND;
+      const wchar_t* action = DefaultActionName(*node);
+      if (!action || !*action) return DISP_E_MEMBERNOTFOUND;
+      pending_.push_back(Pending{node->control, node->link});
+      PostMessageW(window_, AccessibleWindowHolder::ActionMessage(), 0, 0);
+      return S_OK;
     });
+  }
+
+  // The actions readers asked for, each on the object that stands for the same control (and
+  // link) now, if the window still shows one.
+  void PerformPending() {
+    std::vector<Pending> pending;
+    pending.swap(pending_);
+    for (const Pending& asked : pending) {
+      if (!Live()) return;
+      for (const AccessNode& node : Nodes()) {
+        if (node.control != asked.control || node.link != asked.link) continue;
+        if (!DoDefaultAction(*manager_, node))
+          LOG_PRINT(kLog_Warn, "accessibility: a reader's action found its object unavailable");
+        break;
+      }
+    }
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -290,9 +312,15 @@ class AccessibleWindow final : public IAccessible {
     return answer(&nodes[static_cast<size_t>(child.lVal - 1)]);
   }
 
+  struct Pending {
+    CControlUI* control;
+    int link;
+  };
+
   HWND window_;
   CWindowManagerUI* manager_;
   std::wstring status_;
+  std::vector<Pending> pending_;
   LONG references_ = 1;
 };
 
@@ -321,6 +349,15 @@ LRESULT AccessibleWindowHolder::Answer(HWND window, CWindowManagerUI& manager, W
     LOG_PRINT(kLog_Warn, "accessibility: the window's object cannot be handed to the reader (0x%08lx)",
               static_cast<unsigned long>(result));
   return result;
+}
+
+UINT AccessibleWindowHolder::ActionMessage() {
+  static const UINT message = RegisterWindowMessageW(L"NexvaleSkinAccessibleAction");
+  return message;
+}
+
+void AccessibleWindowHolder::PerformPendingActions() {
+  if (object_) object_->PerformPending();
 }
 
 void AccessibleWindowHolder::Attach(HWND window, CWindowManagerUI& manager) {

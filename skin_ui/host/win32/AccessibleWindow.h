@@ -39,6 +39,11 @@ class AccessibleWindowHolder : public INotifyUI {
 
   void Notify(UINotify& msg) override;
 
+  // The window's message that performs the default actions readers asked for (posted, so the
+  // reader's call returns first), and its handling.
+  static UINT ActionMessage();
+  void PerformPendingActions();
+
  private:
   HWND window_ = nullptr;
   CWindowManagerUI* manager_ = nullptr;

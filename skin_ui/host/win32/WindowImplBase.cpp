@@ -118,6 +118,10 @@ intptr_t WindowImplBase::HandleMessage(uint32_t message, uintptr_t wParam, intpt
     default:
       break;
   }
+  if (message != 0 && message == AccessibleWindowHolder::ActionMessage()) {
+    accessible_->PerformPendingActions();
+    return 0;
+  }
   bool handled = handler != nullptr;
   intptr_t result = handler ? (this->*handler)(wParam, lParam, handled) : 0;
   if (handled) return result;
