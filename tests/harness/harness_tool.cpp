@@ -22,7 +22,7 @@
 //                                            wait for a top-level window with that title and print,
 //                                            as UTF-8, what a screen reader reads of its client
 //                                            area (AccessibleObjectFromWindow, from this process):
-//                                            a line "window NAME ROLE STATE" and one per object
+//                                            a line "window NAME ROLE STATE VALUE" and one per object
 //                                            "object ID ROLE NAME VALUE STATE LEFT TOP RIGHT
 //                                            BOTTOM ACTION", tab-separated, screen coordinates
 //   harness_tool accessible-do TITLE NAME    perform the default action of the object of that name
@@ -157,7 +157,8 @@ int PrintAccessibleTree(const wchar_t* title, int seconds, bool byClass = false)
   IAccessible* object = ClientObject(title, seconds, byClass);
   if (!object) return 1;
   std::string out = "window\t" + AskText(object, CHILDID_SELF, &IAccessible::get_accName) + "\t" +
-                    RoleText(object, CHILDID_SELF) + "\t" + std::to_string(State(object, CHILDID_SELF)) + "\n";
+                    RoleText(object, CHILDID_SELF) + "\t" + std::to_string(State(object, CHILDID_SELF)) + "\t" +
+                    AskText(object, CHILDID_SELF, &IAccessible::get_accValue) + "\n";
   long count = 0;
   object->get_accChildCount(&count);
   for (long child = 1; child <= count; ++child) {

@@ -128,7 +128,11 @@ class AccessibleWindow final : public IAccessible {
       if (node) return Text(node->name, name);
       wchar_t title[256] = {};
       GetWindowTextW(window_, title, 256);
-      return Text(CUIString(title), name);
+      if (title[0]) return Text(CUIString(title), name);
+      // A dialog without a title is named by the first words it shows, its title band's.
+      for (const AccessNode& shown : Nodes())
+        if (shown.role == AccessRole::kStaticText && !shown.name.IsEmpty()) return Text(shown.name, name);
+      return Text(CUIString(), name);
     });
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {

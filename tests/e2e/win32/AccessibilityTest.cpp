@@ -79,7 +79,7 @@ struct Object {
 };
 
 struct Tree {
-  std::wstring name, role;
+  std::wstring name, role, value;  // the window's; its value says what the window is doing
   std::vector<Object> objects;
   std::string printed;
 };
@@ -93,9 +93,10 @@ Tree ReadTree(const std::wstring& command, const std::wstring& window) {
   EXPECT_EQ(code, 0u) << tree.printed;
   for (const std::wstring& line : previewrects::Lines(tree.printed)) {
     const auto f = previewrects::SplitTabs(line);
-    if (f.size() == 4 && f[0] == L"window") {
+    if (f.size() == 5 && f[0] == L"window") {
       tree.name = f[1];
       tree.role = f[2];
+      tree.value = f[4];
     } else if (f.size() == 11 && f[0] == L"object") {
       tree.objects.push_back(Object{f[2], f[3], f[4], f[10], std::stol(f[5]),
                                     RECT{std::stoi(f[6]), std::stoi(f[7]), std::stoi(f[8]), std::stoi(f[9])}});
@@ -365,6 +366,8 @@ TEST_F(AccessibilityTest, WhileDownloadingTheReaderReadsTheProgressAndAnswersThe
   realinput::PumpUntil([] { return false; }, 3000);
   const int later = ReadProgress(page);
   EXPECT_GT(later, before) << "the bar's value does not follow the download";
+  // The window says what it is doing, as its status line does.
+  EXPECT_EQ(MainTree().value, L"Installing...");
 
   // Stop opens the question; the reader's call is not held while it shows.
   Running stop(L"accessible-do " + Quoted(kEnglish.title) + L" " + Quoted(kEnglish.stop));

@@ -1395,6 +1395,17 @@ TEST_F(SetupFlowTest, TooLittleRoomShowsTheDiskDialogWhoseCloseEndsTheSetup) {
                  "filesize:150MB--FreeSize:400MB"))
       << log_->Text();
   PhotographBox(dialog, L"dialog-disk");
+  // A screen reader reads the dialog by the name its title band shows, its buttons and its named
+  // path field.
+  DWORD code = 0;
+  const std::string read =
+      realinput::RunAndRead(previewrects::Quoted(testsupport::BuildBinFolder() + L"harness_tool.exe") +
+                                L" accessible-tree-class WinMessageBox 10",
+                            code, 30000);
+  EXPECT_EQ(code, 0u) << read;
+  for (const char* object : {"window\tVandrel Data Recovery\t", "\tpush button\tInstall\t", "\tpush button\tBrowse\t",
+                             "\tpush button\tClose\t", "\tInstallation Path\tC:\\\t"})
+    EXPECT_NE(read.find(object), std::string::npos) << object << " is not read in:\n" << read;
   AnswerDialog(L"WinMessageBox", L"btn_close_msb");
   EXPECT_EQ(ExitCode(20000), 0u);
   EXPECT_EQ(log_->Text().find("Download...."), std::string::npos) << "a download started";
