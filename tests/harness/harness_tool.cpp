@@ -118,11 +118,17 @@ IAccessible* ClientObject(const wchar_t* title, int seconds, bool byClass = fals
   return object;
 }
 
-std::string AskText(IAccessible* object, long child, HRESULT (STDMETHODCALLTYPE IAccessible::*ask)(VARIANT, BSTR*)) {
+// An object of a window's client object, by its child id (CHILDID_SELF for the client itself).
+VARIANT ChildId(long child) {
   VARIANT id;
   VariantInit(&id);
   id.vt = VT_I4;
   id.lVal = child;
+  return id;
+}
+
+std::string AskText(IAccessible* object, long child, HRESULT (STDMETHODCALLTYPE IAccessible::*ask)(VARIANT, BSTR*)) {
+  VARIANT id = ChildId(child);
   BSTR text = nullptr;
   std::string out;
   if ((object->*ask)(id, &text) == S_OK && text) out = encoding::WideToUtf8(text);
@@ -131,10 +137,7 @@ std::string AskText(IAccessible* object, long child, HRESULT (STDMETHODCALLTYPE 
 }
 
 std::string RoleText(IAccessible* object, long child) {
-  VARIANT id;
-  VariantInit(&id);
-  id.vt = VT_I4;
-  id.lVal = child;
+  VARIANT id = ChildId(child);
   VARIANT role;
   VariantInit(&role);
   if (object->get_accRole(id, &role) != S_OK || role.vt != VT_I4) return "?";
@@ -144,10 +147,7 @@ std::string RoleText(IAccessible* object, long child) {
 }
 
 long State(IAccessible* object, long child) {
-  VARIANT id;
-  VariantInit(&id);
-  id.vt = VT_I4;
-  id.lVal = child;
+  VARIANT id = ChildId(child);
   VARIANT state;
   VariantInit(&state);
   return object->get_accState(id, &state) == S_OK && state.vt == VT_I4 ? state.lVal : -1;
@@ -162,10 +162,7 @@ int PrintAccessibleTree(const wchar_t* title, int seconds, bool byClass = false)
   long count = 0;
   object->get_accChildCount(&count);
   for (long child = 1; child <= count; ++child) {
-    VARIANT id;
-    VariantInit(&id);
-    id.vt = VT_I4;
-    id.lVal = child;
+    VARIANT id = ChildId(child);
     long left = 0, top = 0, width = 0, height = 0;
     object->accLocation(&left, &top, &width, &height, id);
     out += "object\t" + std::to_string(child) + "\t" + RoleText(object, child) + "\t" +
@@ -187,10 +184,7 @@ int DoAccessibleAction(const wchar_t* title, const wchar_t* name, bool byClass =
   const std::string wanted = encoding::WideToUtf8(name);
   for (long child = 1; child <= count; ++child) {
     if (AskText(object, child, &IAccessible::get_accName) != wanted) continue;
-    VARIANT id;
-    VariantInit(&id);
-    id.vt = VT_I4;
-    id.lVal = child;
+    VARIANT id = ChildId(child);
     const HRESULT result = object->accDoDefaultAction(id);
     object->Release();
     if (FAILED(result))

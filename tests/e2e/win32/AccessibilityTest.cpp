@@ -24,6 +24,7 @@
 #include "tests/support/TestWorld.h"
 #include "tests/support/win32/Processes.h"
 #include "tests/Window/win32/PreviewRects.h"
+#include "tests/e2e/win32/SetupFolders.h"
 #include "tests/e2e/win32/StartFromUnix.h"
 
 namespace {
@@ -67,8 +68,8 @@ const Language kArabic{L"Arabic",     L"إعداد Vandrel Data Recovery",
 // Names the case in ctest's list by its language rather than an address.
 void PrintTo(const Language* language, std::ostream* out) { *out << encoding::WideToUtf8(language->name); }
 
-std::wstring WorkFolder() { return GetProgramFilesFolder() + L"nexvale_down\\VandrelSetup-local\\"; }
-std::wstring ProductFolder() { return GetProgramFilesFolder() + L"Vandrel\\Vandrel\\"; }
+using e2e::ProductFolder;
+using e2e::WorkFolder;
 std::wstring HarnessTool() { return Quoted(testsupport::BuildBinFolder() + L"harness_tool.exe"); }
 
 // One object as harness_tool prints it.
@@ -223,16 +224,7 @@ class AccessibilityTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(testsupport::WorldIsUp(why)) << why;
-    // A download or installation left by an earlier case would change the flow.
-    for (const wchar_t* file :
-         {L"nexvale-download.exe", L"nexvale-download.exe.tmp", L"nexvale-download.exe.cfg", L"temp.progress"})
-      DeleteFileW((WorkFolder() + file).c_str());
-    for (const wchar_t* file : {L"Vandrel.exe", L"product_started.txt", L"domain"})
-      DeleteFileW((ProductFolder() + file).c_str());
-    SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", L"2000");
-    CreateDirectoryW((GetProgramFilesFolder() + L"nexvale_down").c_str(), nullptr);
-    CreateDirectoryW(WorkFolder().c_str(), nullptr);
-    CreateDirectoryW((WorkFolder() + L"Log").c_str(), nullptr);
+    e2e::StartFromNothing();
     log_ = std::make_unique<testsupport::Appended>(WorkFolder() + L"Log\\nexvale_down.log");
   }
 

@@ -47,6 +47,7 @@
 #include "tests/support/win32/UserProxySettings.h"
 #include "tests/Window/win32/MappedDrive.h"
 #include "tests/Window/win32/PreviewRects.h"
+#include "tests/e2e/win32/SetupFolders.h"
 #include "tests/e2e/win32/StartFromUnix.h"
 #include "tool/win32/HttpRequests.h"
 
@@ -63,8 +64,8 @@ std::wstring TitleIn(const std::wstring& language) {
 constexpr DWORD kStartMs = 30000;
 constexpr int kFlowMs = 60000;
 
-std::wstring WorkFolder() { return GetProgramFilesFolder() + L"nexvale_down\\VandrelSetup-local\\"; }
-std::wstring ProductFolder() { return GetProgramFilesFolder() + L"Vandrel\\Vandrel\\"; }
+using e2e::ProductFolder;
+using e2e::WorkFolder;
 std::wstring SiteInstaller() {
   return encoding::AnsiToWide(testsupport::WorldPath("NEXVALE_TEST_WWW")) + L"\\data-recovery\\vandrel-for-win.exe";
 }
@@ -166,20 +167,12 @@ class SetupFlowTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(testsupport::WorldIsUp(why)) << why;
-    for (const wchar_t* file :
-         {L"nexvale-download.exe", L"nexvale-download.exe.tmp", L"nexvale-download.exe.cfg", L"temp.progress"})
-      DeleteFileW((WorkFolder() + file).c_str());
-    for (const wchar_t* file : {L"Vandrel.exe", L"product_started.txt", L"domain"})
-      DeleteFileW((ProductFolder() + file).c_str());
+    e2e::StartFromNothing();
     for (const wchar_t* file : {L"setup_command_line.txt", L"setup_current_folder.txt"})
       DeleteFileW((GetProgramFilesFolder() + file).c_str());
     browser_ = std::make_unique<testsupport::BrowserRecord>();
-    SetEnvironmentVariableW(L"NEXVALE_STANDIN_INSTALL_MS", L"2000");
     collector_ = std::make_unique<testsupport::Appended>(
         encoding::AnsiToWide(testsupport::RequiredEnvironment("NEXVALE_TEST_COLLECTOR_RECORD")));
-    CreateDirectoryW((GetProgramFilesFolder() + L"nexvale_down").c_str(), nullptr);
-    CreateDirectoryW(WorkFolder().c_str(), nullptr);
-    CreateDirectoryW((WorkFolder() + L"Log").c_str(), nullptr);
     FollowLog();
   }
 
