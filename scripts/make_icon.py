@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws the setup's icon (a download arrow on the brand's blue tile) into resources/icon/setup.ico.
 
-Run by hand when the design changes; the .ico is committed. 32-bit BGRA entries from 16 to 32 px,
-and PNG entries (which Windows reads from Vista on) at 48 and 64 px, the sizes a display at 150 and
-200 % asks for: a PNG of the smooth tile takes a sixth of the bitmap's bytes.
+Run by hand when the design changes; the .ico is committed. A 32-bit BGRA entry at 16 px and PNG
+entries (which Windows reads from Vista on) from 24 to 64 px, the sizes displays from 150 to 200 %
+ask for too: a PNG of the smooth tile takes a tenth of the bitmap's bytes.
 """
 import struct
 import sys
@@ -70,7 +70,7 @@ def png(size):
 
 
 def image(size):
-    return png(size) if size >= 48 else bitmap(size)
+    return png(size) if size >= 24 else bitmap(size)
 
 
 def main(path):
