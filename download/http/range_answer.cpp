@@ -33,7 +33,8 @@ bool body_fits(const header_options& head, const content_range& range) {
   std::string text;
   if (!head.find(option::content_length, text)) return true;
   const std::int64_t length = read_count(text);
-  return length < 0 || length <= range.last - range.first + 1;
+  // Subtracted, not added: a range up to the largest offset would overflow its own length.
+  return length < 0 || length - 1 <= range.last - range.first;
 }
 
 }  // namespace

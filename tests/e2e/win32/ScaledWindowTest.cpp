@@ -92,6 +92,14 @@ class ScaledWindowTest : public ::testing::TestWithParam<std::tuple<UINT, const 
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(testsupport::WorldIsUp(why)) << why;
+    // The setup of the case before is ended as its case ends, but may still be going: a second
+    // setup would hand over to it and end.
+    EXPECT_TRUE(realinput::PumpUntil(
+        [] {
+          return testsupport::CountWindows(TitleIn(L"English")) + testsupport::CountWindows(TitleIn(L"Arabic")) == 0;
+        },
+        20000))
+        << "the setup of the case before is still there";
   }
 
   // Starts the local setup at `dpi` and waits for its first page in front.
